@@ -1,18 +1,11 @@
-"""Finding and loading the device library ``libOrvex``.
+"""Loading the device library and, from it, the adapter library.
 
-The library is looked for, in this order:
-
-1. the file named by the environment variable ``ORVEX_LIBRARY``, when set
-   (no other place is tried then);
-2. the library directory of the installation this package belongs to, when
-   it was installed with the libraries (``cmake --install``);
-3. ``build/lib`` of the source checkout the package sits in;
-4. the system's dynamic loader (``LD_LIBRARY_PATH``, the loader's cache).
-
-The adapter library ``libTarvish`` is loaded by the system's loader as the
-device library needs it, and its functions are reached through the device
-library's handle, so that the package always talks to the very adapter the
-device library uses.
+Where the device library is looked for is decided in ``orvex._search``.
+The adapter library is then loaded by its name (``libTarvish.so.1``,
+``Tarvish.dll``), which both systems' loaders resolve to the adapter the
+device library has already brought in, so that the package always talks to
+the very adapter the device library uses; each library's functions are
+looked up in its own handle.
 """
 
 from __future__ import annotations
@@ -21,37 +14,43 @@ import ctypes
 import os
 import threading
 from pathlib import Path
-from typing import List, Optional
+from typing import Any, List, Optional
 
-from . import _exports
+from . import _search
+from ._binary import LOAD_ERRORS, pe_bits
+from ._exports import AdapterFunctions, DeviceFunctions
+from ._search import Candidate, Installation, Platform
 from .errors import LibraryError
 
-LIBRARY_FILE = "libOrvex.so.1"
-ENVIRONMENT_VARIABLE = "ORVEX_LIBRARY"
 REQUIRED_MAJOR = 1
 
 _PACKAGE_DIR = Path(__file__).resolve().parent
 
 
 class Library:
-    """The loaded device library, its adapter and the lock that keeps one
-    transaction at a time."""
+    """The loaded device library and its adapter, their functions, and the
+    lock that keeps one transaction at a time."""
 
-    def __init__(self, path: str, handle: ctypes.CDLL) -> None:
+    def __init__(self, path: str, device: DeviceFunctions, adapter: AdapterFunctions,
+                 adapter_handle: Any) -> None:
         self.path = path
-        self.handle = handle
+        self.device = device
+        self.adapter = adapter
+        self._adapter_handle = adapter_handle
         self.lock = threading.RLock()
 
     def version(self) -> int:
-        return int(self.handle.Orvex_Version())
+        return int(self.device.Orvex_Version())
 
     def adapter_version(self) -> int:
-        return int(self.handle.Tarvish_Version())
+        return int(self.adapter.Tarvish_Version())
 
     def adapter_path(self) -> str:
         """The file the adapter library was loaded from, as far as the
         system's loader tells."""
-        return _file_of(self.handle.Tarvish_Version) or "libTarvish.so.1"
+        return _file_of(self._adapter_handle, self.adapter.Tarvish_Version) or str(
+            self._adapter_handle._name
+        )
 
 
 def version_text(word: int) -> str:
@@ -68,9 +67,14 @@ class _DlInfo(ctypes.Structure):
     ]
 
 
-def _file_of(function: object) -> Optional[str]:
-    """The shared object a loaded function comes from, or None when the
-    loader cannot say."""
+def _file_of(handle: Any, function: Any) -> Optional[str]:
+    """The file a loaded library comes from, or None when the loader cannot
+    say."""
+    if os.name == "nt":
+        kernel32: Any = getattr(ctypes, "windll").kernel32
+        buffer = ctypes.create_unicode_buffer(32768)
+        length = kernel32.GetModuleFileNameW(ctypes.c_void_p(handle._handle), buffer, 32768)
+        return buffer.value if length else None
     try:
         dladdr = ctypes.CDLL(None).dladdr
     except (AttributeError, OSError):
@@ -84,66 +88,80 @@ def _file_of(function: object) -> Optional[str]:
     return os.fsdecode(info.dli_fname)
 
 
-def _installed_library_dir() -> Optional[Path]:
-    """The library directory of the installation, when the package was
-    installed together with the libraries."""
+def _installation() -> Optional[Installation]:
+    """What the installation recorded, when the package was installed
+    together with the libraries."""
     try:
-        from . import _install_layout  # written by the installation
+        from . import _install_layout  # type: ignore[attr-defined]  # written by the installation
     except ImportError:
         return None
-    return (_PACKAGE_DIR / _install_layout.LIBRARY_DIR).resolve()
+    convention = str(getattr(_install_layout, "CONVENTION", "")) or None
+    return Installation((_PACKAGE_DIR / _install_layout.LIBRARY_DIR).resolve(), convention)
 
 
-def _checkout_library_dir() -> Optional[Path]:
-    """build/lib of the source checkout, when the package sits in one (as
-    python/orvex beside python/pyproject.toml)."""
+def _checkout() -> Optional[Path]:
+    """The source checkout the package sits in (as python/orvex beside
+    python/pyproject.toml), if any."""
     python = _PACKAGE_DIR.parent
     checkout = python.parent
-    if not ((python / "pyproject.toml").is_file() and (checkout / "CMakeLists.txt").is_file()):
-        return None
-    return checkout / "build" / "lib"
+    if (python / "pyproject.toml").is_file() and (checkout / "CMakeLists.txt").is_file():
+        return checkout
+    return None
 
 
-def _candidates() -> List[Path]:
-    places = [_installed_library_dir(), _checkout_library_dir()]
-    return [place / LIBRARY_FILE for place in places if place is not None]
+def _refuse_other_bitness(platform: Platform, path: Path) -> None:
+    """On Windows, refuses a device DLL, or the adapter DLL beside it, that
+    was built for the other bitness."""
+    for dll in (path, path.parent / _search.FILES[platform.system].adapter):
+        bits = pe_bits(str(dll))
+        if bits is not None and bits != platform.bits:
+            raise LibraryError(
+                f"{dll} is a {bits}-bit DLL and cannot be loaded into this {platform.bits}-bit "
+                f"Python: use a {platform.bits}-bit build of the libraries or a {bits}-bit Python",
+                [str(path)],
+            )
 
 
-def _open(name: str, why: str, tried: List[str]) -> ctypes.CDLL:
+def _open(platform: Platform, candidate: Candidate, tried: List[str]) -> Any:
+    if platform.system == "windows" and not candidate.system_search:
+        _refuse_other_bitness(platform, Path(candidate.target))
+    if not candidate.loader:
+        raise _search.unknown_convention(candidate.target)
+    loader: Any = getattr(ctypes, candidate.loader)
     try:
-        return ctypes.CDLL(name)
+        if candidate.system_search and platform.system == "windows":
+            return loader(candidate.target, winmode=0)
+        return loader(candidate.target)
     except OSError as error:
-        text = f"cannot load the Orvex device library {name} ({why}): {error}"
+        reason = LOAD_ERRORS.get(getattr(error, "winerror", None) or -1, "{error}")
+        text = (f"cannot load the Orvex device library {candidate.target} ({candidate.why}): "
+                + reason.format(bits=platform.bits, error=error))
         if tried:
             text += "; also tried " + ", ".join(tried)
-        if why != f"named by {ENVIRONMENT_VARIABLE}":
-            text += f"; {ENVIRONMENT_VARIABLE} can name the library's file"
-        raise LibraryError(text, [*tried, name]) from None
+        if candidate.why != f"named by {_search.LIBRARY_VARIABLE}":
+            text += f"; {_search.LIBRARY_VARIABLE} can name the library's file"
+        raise LibraryError(text, [*tried, candidate.target]) from None
 
 
-def _find() -> Library:
+def _find(platform: Platform) -> Library:
     tried: List[str] = []
-    chosen = os.environ.get(ENVIRONMENT_VARIABLE, "")
-    if chosen:
-        handle = _open(chosen, f"named by {ENVIRONMENT_VARIABLE}", tried)
-        path = chosen
-    else:
-        for candidate in _candidates():
-            if candidate.is_file():
-                handle = _open(str(candidate), "found beside the package", tried)
-                path = str(candidate)
-                break
-            tried.append(f"{candidate} (absent)")
-        else:
-            handle = _open(LIBRARY_FILE, "through the system's loader", tried)
-            path = _file_of(handle.Orvex_Version) or LIBRARY_FILE
+    places = _search.plan(platform, os.environ, _installation(), _checkout())
+    for candidate in places:
+        if candidate.must_exist and not Path(candidate.target).is_file():
+            tried.append(f"{candidate.target} (absent)")
+            continue
+        handle = _open(platform, candidate, tried)
+        path = candidate.target
+        if candidate.system_search:
+            path = _file_of(handle, getattr(handle, "Orvex_Version", None)) or path
+        break
     tried.append(path)
     try:
-        _exports.declare(handle, {"Orvex_Version": _exports.DEVICE_EXPORTS["Orvex_Version"]})
-        word = int(handle.Orvex_Version())
-    except AttributeError:
+        version = DeviceFunctions.Orvex_Version.bind(handle, path)
+    except LibraryError:
         raise LibraryError(f"{path} is not the Orvex device library: it has no Orvex_Version",
                            tried) from None
+    word = int(version())
     if word >> 8 != REQUIRED_MAJOR:
         raise LibraryError(
             f"the Orvex device library {path} has version {version_text(word)}; "
@@ -151,12 +169,21 @@ def _find() -> Library:
             tried,
         )
     try:
-        _exports.declare(handle, _exports.DEVICE_EXPORTS)
-        _exports.declare(handle, _exports.ADAPTER_FUNCTIONS)
-    except AttributeError as missing:
-        raise LibraryError(f"the Orvex device library {path} lacks a function: {missing}",
-                           tried) from None
-    return Library(path, handle)
+        device = DeviceFunctions(handle, f"the Orvex device library {path}")
+    except LibraryError as missing:
+        raise LibraryError(str(missing), tried) from None
+    adapter_name = _search.FILES[platform.system].adapter
+    loader: Any = type(handle)
+    try:
+        adapter_handle = loader(adapter_name)
+    except OSError as error:
+        raise LibraryError(f"cannot load the Tarvish adapter library {adapter_name} that {path} "
+                           f"uses: {error}", tried) from None
+    try:
+        adapter = AdapterFunctions(adapter_handle, f"the Tarvish adapter library {adapter_name}")
+    except LibraryError as missing:
+        raise LibraryError(str(missing), tried) from None
+    return Library(path, device, adapter, adapter_handle)
 
 
 _loaded: Optional[Library] = None
@@ -167,11 +194,13 @@ def load() -> Library:
     """The device library, loaded on first use.
 
     Raises:
-        LibraryError: no library could be loaded, or it has a major version
-            other than 1; the text names the file(s) tried.
+        LibraryError: no library could be loaded, it has a major version
+            other than 1, it lacks a function, or (on Windows) it was built
+            for the other bitness or its calling convention is not known;
+            the text names the file(s) tried.
     """
     global _loaded
     with _loading:
         if _loaded is None:
-            _loaded = _find()
+            _loaded = _find(Platform.current())
         return _loaded

@@ -4,14 +4,11 @@ texts are fetched right after a failure, then its buffers are flushed."""
 
 from __future__ import annotations
 
-from typing import Any, Optional
+from typing import Any, Callable
 
-from ._library import Library, REQUIRED_MAJOR, version_text
+from ._library import REQUIRED_MAJOR, Library, version_text
+from ._texts import decode
 from .errors import AdapterError, LibraryError
-
-
-def _text(raw: Optional[bytes]) -> str:
-    return raw.decode("utf-8", "replace") if raw else ""
 
 
 class Port:
@@ -19,6 +16,8 @@ class Port:
 
     def __init__(self, library: Library) -> None:
         self.library = library
+        self.device = library.device
+        self.adapter = library.adapter
         self._opened = False
         self._flushed = False
 
@@ -35,30 +34,29 @@ class Port:
                 )
             if not self._opened:
                 # Nothing to flush on a port that did not open.
-                self.call("Tarvish_Open", flush=False)
+                self.call(self.adapter.Tarvish_Open, flush=False)
                 self._opened = True
             if not self._flushed:
-                self.call("Tarvish_Flush_LPT", flush=False)
+                self.call(self.adapter.Tarvish_Flush_LPT, flush=False)
                 self._flushed = True
 
-    def call(self, function: str, *arguments: Any, flush: bool = True) -> None:
+    def call(self, function: Callable[..., int], *arguments: Any, flush: bool = True) -> None:
         """Runs one library function that returns a status.
 
         Raises:
             AdapterError: the status was not 0.
         """
         with self.library.lock:
-            status = int(getattr(self.library.handle, function)(*arguments))
+            status = int(function(*arguments))
             if status != 0:
-                raise self._failure(function, status, flush)
+                raise self._failure(function.__name__, status, flush)
 
     def _failure(self, function: str, status: int, flush: bool) -> AdapterError:
-        handle = self.library.handle
-        io_message = _text(handle.Tarvish_IO_ErrorMessage())
-        message = _text(handle.Tarvish_ErrorMessage())
+        io_message = decode(self.adapter.Tarvish_IO_ErrorMessage())
+        message = decode(self.adapter.Tarvish_ErrorMessage())
         flush_error = None
         if flush:
-            flushed = int(handle.Tarvish_Flush_LPT())
+            flushed = int(self.adapter.Tarvish_Flush_LPT())
             if flushed != 0:
                 flush_error = self._failure("Tarvish_Flush_LPT", flushed, False)
         return AdapterError(status, function, message, io_message, flush_error)

@@ -1,38 +1,54 @@
-"""The exceptions of the package."""
+"""The exceptions of the package.
+
+``AdapterError`` and ``LibraryError`` are ``OSError`` subclasses as well, as
+the errors of other hardware bindings are, so that ``except OSError`` sees a
+failed transfer or a library that cannot be loaded; their ``errno`` is None
+(the adapter's statuses are not the system's error numbers). Every field
+survives pickling, say on the way back from a worker process.
+"""
 
 from __future__ import annotations
 
-from typing import Optional, Sequence, Tuple
+from typing import Any, Optional, Sequence, Tuple
+
+__all__ = ["AdapterError", "LibraryError", "OrvexError", "SettingsError"]
 
 
 class OrvexError(Exception):
     """The base of every error this package raises on its own."""
 
 
-class LibraryError(OrvexError):
+class LibraryError(OrvexError, OSError):
     """The device library or the adapter library cannot be used.
 
-    Raised when no ``libOrvex`` can be loaded, or when a loaded library has a
-    major version other than 1. ``tried`` lists every file (or name handed to
-    the system loader) that was tried, in order.
+    Raised when no device library can be loaded, when a loaded library has a
+    major version other than 1 or lacks a function, when it was built for
+    another bitness than the running Python, or when the calling convention
+    of a 32-bit Windows DLL is not known. ``tried`` lists every file (or
+    name handed to the system loader) that was tried, in order.
     """
 
     def __init__(self, message: str, tried: Sequence[str] = ()) -> None:
-        super().__init__(message)
+        OSError.__init__(self, message)
+        self.message = message
         self.tried: Tuple[str, ...] = tuple(tried)
 
     def __str__(self) -> str:
-        return str(self.args[0])
+        return self.message
+
+    def __reduce__(self) -> Tuple[Any, ...]:
+        return type(self), (self.message, self.tried), self.__dict__
 
 
-class AdapterError(OrvexError):
+class AdapterError(OrvexError, OSError):
     """A transaction with the module failed.
 
     Attributes:
         status: the adapter's non-zero status, unchanged.
         function: the name of the library function that failed, for example
             ``"Orvex_GetAmplification"`` or ``"Tarvish_SetSlot"``.
-        message: the adapter's error text, fetched right after the failure.
+        message: the adapter's error text, fetched right after the failure
+            (also ``strerror``).
         io_message: the adapter's input/output error text, fetched with it.
         flush_error: after the failure the adapter's buffers are flushed, so
             that the next transaction starts clean; when that flush failed
@@ -47,7 +63,9 @@ class AdapterError(OrvexError):
         io_message: str,
         flush_error: Optional["AdapterError"] = None,
     ) -> None:
-        super().__init__(status, function, message, io_message)
+        OSError.__init__(self, message)
+        self.args = (status, function, message, io_message)
+        self.strerror = message
         self.status = status
         self.function = function
         self.message = message
@@ -62,3 +80,25 @@ class AdapterError(OrvexError):
         if self.flush_error is not None:
             text += f"; flushing the adapter's buffers then failed too: {self.flush_error}"
         return text
+
+    def __reduce__(self) -> Tuple[Any, ...]:
+        arguments = (self.status, self.function, self.message, self.io_message, self.flush_error)
+        return type(self), arguments, self.__dict__
+
+
+class SettingsError(OrvexError, ValueError):
+    """A settings file cannot be used: it is not JSON, or some of its
+    entries are unknown, of the wrong type or outside the console's limits.
+
+    ``problems`` holds one line per problem, each naming the entry
+    (``y.offset: must be from -10 V to 10 V, not 12``); nothing was sent to
+    the module.
+    """
+
+    def __init__(self, source: str, problems: Sequence[str]) -> None:
+        super().__init__(source, tuple(problems))
+        self.source = source
+        self.problems: Tuple[str, ...] = tuple(problems)
+
+    def __str__(self) -> str:
+        return f"{self.source}: " + "; ".join(self.problems)

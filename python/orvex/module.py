@@ -3,14 +3,19 @@
 from __future__ import annotations
 
 import ctypes
-from typing import Any, Optional, Tuple
+from typing import Any, Callable, Optional, Tuple
 
 from . import _exports, limits
 from ._float32 import shortest
 from ._library import load
 from ._port import Port
+from ._texts import decode
 from .channel import Channel
 from .values import Clocks
+
+# open() is reached as orvex.open(); a star import would let it hide the
+# builtin open.
+__all__ = ["Module"]
 
 _port: Optional[Port] = None
 
@@ -50,17 +55,19 @@ class Module:
 
     def __init__(self, port: Port) -> None:
         self._port = port
+        self._device = port.device
+        self._adapter = port.adapter
         self._channels = (Channel(port, 0), Channel(port, 1))
 
     def __repr__(self) -> str:
         return "<orvex.Module>"
 
-    def _get(self, function: str, kind: Any) -> Any:
+    def _get(self, function: Callable[..., int], kind: Any) -> Any:
         value = kind()
         self._port.call(function, ctypes.byref(value))
         return value.value
 
-    def _reading(self, function: str) -> float:
+    def _reading(self, function: Callable[..., int]) -> float:
         return shortest(float(self._get(function, ctypes.c_float)))
 
     # ---- slot and presence ------------------------------------------------
@@ -71,46 +78,46 @@ class Module:
         adapter, so every module object of the process shares it."""
         slot = ctypes.c_uint8()
         self._port.call(
-            "Tarvish_GetSlot", ctypes.byref(slot), _exports.SLOT_MODULE, _exports.SLOT_KEEP
+            self._adapter.Tarvish_GetSlot, ctypes.byref(slot), _exports.SLOT_MODULE, _exports.SLOT_KEEP
         )
         return int(slot.value)
 
     @slot.setter
     def slot(self, value: int) -> None:
         slot = limits.integer(limits.SLOT, value)
-        self._port.call("Tarvish_SetSlot", slot, _exports.SLOT_MODULE, _exports.SLOT_KEEP)
+        self._port.call(self._adapter.Tarvish_SetSlot, slot, _exports.SLOT_MODULE, _exports.SLOT_KEEP)
 
     def present(self) -> bool:
         """Whether an Orvex module answers in the selected slot."""
-        return bool(self._get("Orvex_Check", ctypes.c_uint8))
+        return bool(self._get(self._device.Orvex_Check, ctypes.c_uint8))
 
     # ---- identification ---------------------------------------------------
 
     @property
     def firmware_version(self) -> Tuple[int, int]:
         """The firmware's ``(major, minor)`` version."""
-        word = int(self._get("Orvex_FW_Ver", ctypes.c_uint16))
+        word = int(self._get(self._device.Orvex_FW_Ver, ctypes.c_uint16))
         return word >> 8, word & 0xFF
 
-    def _text(self, function: str, size: int) -> str:
+    def _text(self, function: Callable[..., int], size: int) -> str:
         buffer = ctypes.create_string_buffer(size)
         self._port.call(function, buffer)
-        return buffer.value.decode("latin-1")
+        return decode(buffer.value)
 
     @property
     def firmware_date(self) -> str:
         """The firmware's date text, at most 15 characters."""
-        return self._text("Orvex_FW_Date", _exports.FIRMWARE_DATE_SIZE)
+        return self._text(self._device.Orvex_FW_Date, _exports.FIRMWARE_DATE_SIZE)
 
     @property
     def product_id(self) -> str:
         """The product identification text, at most 80 characters."""
-        return self._text("Orvex_Prod_ID", _exports.PRODUCT_ID_SIZE)
+        return self._text(self._device.Orvex_Prod_ID, _exports.PRODUCT_ID_SIZE)
 
     @property
     def product_number(self) -> int:
         """The product number, 0 to 4294967295."""
-        return int(self._get("Orvex_Prod_No", ctypes.c_uint32))
+        return int(self._get(self._device.Orvex_Prod_No, ctypes.c_uint32))
 
     # ---- channels ---------------------------------------------------------
 
@@ -137,11 +144,11 @@ class Module:
     def offset_range(self) -> float:
         """The module's offset range in volts (one for both channels), in
         steps of 0.01 V; set above 0 V to 10 V."""
-        return self._reading("Orvex_GetOffsetRange")
+        return self._reading(self._device.Orvex_GetOffsetRange)
 
     @offset_range.setter
     def offset_range(self, value: float) -> None:
-        self._port.call("Orvex_SetOffsetRange", limits.real(limits.OFFSET_RANGE, value))
+        self._port.call(self._device.Orvex_SetOffsetRange, limits.real(limits.OFFSET_RANGE, value))
 
     # ---- housekeeping -----------------------------------------------------
 
@@ -149,33 +156,33 @@ class Module:
     def supply_5v(self) -> Optional[float]:
         """The 5 V supply in volts, or ``None`` when the module has no
         reading."""
-        return _no_reading(self._reading("Orvex_Get5V"))
+        return _no_reading(self._reading(self._device.Orvex_Get5V))
 
     @property
     def supply_3v(self) -> Optional[float]:
         """The 3.3 V supply in volts, or ``None`` when the module has no
         reading."""
-        return _no_reading(self._reading("Orvex_Get3V"))
+        return _no_reading(self._reading(self._device.Orvex_Get3V))
 
     @property
     def temperature(self) -> Optional[float]:
         """The module's temperature in kelvin, or ``None`` when it has no
         reading."""
-        return _no_reading(self._reading("Orvex_GetTemp"))
+        return _no_reading(self._reading(self._device.Orvex_GetTemp))
 
     @property
     def clocks(self) -> Clocks:
         """The five clock frequencies in Hz."""
         functions = (
-            "Orvex_GetClkCPU",
-            "Orvex_GetClkPer",
-            "Orvex_GetClkADC",
-            "Orvex_GetClkDAC",
-            "Orvex_GetClkFilt",
+            self._device.Orvex_GetClkCPU,
+            self._device.Orvex_GetClkPer,
+            self._device.Orvex_GetClkADC,
+            self._device.Orvex_GetClkDAC,
+            self._device.Orvex_GetClkFilt,
         )
         return Clocks(*(self._reading(f) for f in functions))
 
     @property
     def uptime(self) -> float:
         """Seconds since the module started, in steps of 1/1024 s."""
-        return float(self._get("Orvex_GetUptime", ctypes.c_double))
+        return float(self._get(self._device.Orvex_GetUptime, ctypes.c_double))

@@ -5,6 +5,8 @@ from __future__ import annotations
 import enum
 from typing import NamedTuple
 
+__all__ = ["Clocks", "Filter", "HighPass", "Mode"]
+
 
 class Mode(enum.IntEnum):
     """A channel's operation mode."""

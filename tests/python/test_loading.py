@@ -49,7 +49,7 @@ def test_a_named_library_that_does_not_exist_is_reported_by_its_name():
         ("unsigned short Orvex_Version(void) { return 0x0200; }", "has version 2.00"),
         ("unsigned short Orvex_Version(void) { return 0x0001; }", "has version 0.01"),
         ("int unrelated(void) { return 0; }", "is not the Orvex device library"),
-        ("unsigned short Orvex_Version(void) { return 0x0103; }", "lacks a function"),
+        ("unsigned short Orvex_Version(void) { return 0x0103; }", "lacks the function Orvex_Check"),
     ],
 )
 def test_a_library_that_is_not_a_version_1_device_library_is_refused(tmp_path, source, words):

@@ -1,6 +1,7 @@
-"""The command line: ``python -m orvex [--slot N] info|watch ...``.
+"""The command line: ``python -m orvex [--slot N] COMMAND ...``.
 
-Errors are reported with one line on standard error and status 1.
+Errors are reported on standard error, one line each, with status 1 (``diff``
+and ``load``: 2, as their status 1 means that settings differ).
 """
 
 from __future__ import annotations
@@ -10,18 +11,21 @@ import os
 import sys
 from typing import List, NoReturn, Optional
 
-from ..errors import OrvexError
+from ..errors import OrvexError, SettingsError
 from ..module import Module, open as open_module
-from . import info, watch
+from . import info, settings, watch
 
 PROGRAM = "orvex"
 
 
 class _Parser(argparse.ArgumentParser):
-    """A parser whose complaints are one line on standard error, status 1."""
+    """A parser whose complaints are one line on standard error, with the
+    command's error status."""
+
+    error_status = 1
 
     def error(self, message: str) -> NoReturn:
-        self.exit(1, f"{self.prog}: {message} (see --help)\n")
+        self.exit(self.error_status, f"{self.prog}: {message} (see --help)\n")
 
 
 def _slot(text: str) -> int:
@@ -32,13 +36,14 @@ def _slot(text: str) -> int:
 
 
 def _parser() -> argparse.ArgumentParser:
-    parser = _Parser(prog=PROGRAM, description="Reads the Orvex module behind the adapter.")
+    parser = _Parser(prog=PROGRAM, description="Reads and sets the Orvex module behind the adapter.")
     parser.add_argument(
         "--slot", type=_slot, help="select this ZPB slot (0 to 255) first; default: the adapter's"
     )
     commands = parser.add_subparsers(dest="command", required=True, metavar="COMMAND")
     info.add_command(commands)
     watch.add_command(commands)
+    settings.add_command(commands)
     return parser
 
 
@@ -55,17 +60,23 @@ def _module(slot: Optional[int]) -> Module:
 def main(argv: Optional[List[str]] = None) -> int:
     """Runs the command line; returns the exit status."""
     arguments = _parser().parse_args(argv)
+    failed = int(getattr(arguments, "error_status", 1))
     try:
         return int(arguments.run(lambda: _module(arguments.slot), arguments))
-    except (OrvexError, ValueError) as error:
-        print(f"{PROGRAM}: {error}", file=sys.stderr)
-        return 1
+    except SettingsError as error:
+        lines = [f"{PROGRAM}: {error.source}: not a usable settings file:"]
+        print("\n".join(lines + [f"  {problem}" for problem in error.problems]), file=sys.stderr)
+        return failed
     except KeyboardInterrupt:
         return 130
     except BrokenPipeError:
         # The reader went away (say, `| head`): nothing is left to write to.
         _silence_stdout()
         return 0
+    except (OrvexError, ValueError, OSError) as error:
+        # OSError: a settings file that cannot be read or written.
+        print(f"{PROGRAM}: {error}", file=sys.stderr)
+        return failed
 
 
 def _silence_stdout() -> None:

@@ -292,11 +292,11 @@ def check(content: Any, source: str = "settings") -> Dict[str, Number]:
         problems.append(f"format_version: this package reads version {FORMAT_VERSION}, "
                         f"not {version}")
     values: Dict[str, Number] = {}
-    settings = content.get("settings", {})
-    if not isinstance(settings, dict):
+    settings = content.get("settings")
+    if isinstance(settings, dict):
+        _check_group("", settings, problems, values)
+    elif "settings" in content:
         problems.append(f"settings: must be an object, not {_type_name(settings)}")
-        settings = {}
-    _check_group("", settings, problems, values)
     if problems:
         raise SettingsError(source, problems)
     return values

@@ -2,10 +2,12 @@
 function's name and the adapter's two texts fetched right after the failure,
 and then the adapter's buffers are flushed, as the console does."""
 
+import pickle
 import re
 
 import pytest
 
+import orvex
 from support import probe, probe_one
 
 # Every Send fails with -7 and every slot and check call with its own status.
@@ -115,3 +117,35 @@ def test_a_port_that_does_not_open_is_not_flushed_and_a_later_open_retries(tmp_p
     assert not any("Flush" in line for line in first["trace"])
     assert second["value"] is True
     assert second["trace"][:2] == ["Tarvish_Version() = 0x0100", "Tarvish_Open() = 0"]
+
+
+def test_a_failure_is_an_os_error_and_pickling_keeps_every_field():
+    catch = ("try:\n    m.uptime\nexcept OSError as e:\n    import pickle\n"
+             "    caught = e\n    back = pickle.loads(pickle.dumps(e))")
+    fields = "(type(back).__name__, back.status, back.function, back.message, back.io_message," \
+             " back.errno, back.strerror, str(back) == str(caught), back.flush_error.status)"
+    _, outcome = probe([catch, fields], {"TARVISH_FAIL": "Receive@1,Flush_LPT@2=-5"})
+    assert outcome["value"] == [
+        "AdapterError", -100, "Orvex_GetUptime", "Injected failure of Tarvish_Receive (call 1)",
+        "Simulated I/O error", None, "Injected failure of Tarvish_Receive (call 1)", True, -5,
+    ]
+
+
+@pytest.mark.parametrize(
+    "error, fields",
+    [
+        (orvex.LibraryError("no library", ["a.so (absent)", "b.so"]), ("message", "tried")),
+        (orvex.SettingsError("f.json", ["x.offset: missing"]), ("source", "problems")),
+    ],
+)
+def test_the_other_errors_survive_pickling(error, fields):
+    back = pickle.loads(pickle.dumps(error))
+    assert type(back) is type(error) and str(back) == str(error)
+    assert [getattr(back, f) for f in fields] == [getattr(error, f) for f in fields]
+
+
+def test_library_and_adapter_errors_are_os_errors_and_settings_errors_value_errors():
+    assert issubclass(orvex.LibraryError, OSError) and issubclass(orvex.AdapterError, OSError)
+    assert issubclass(orvex.SettingsError, ValueError)
+    assert all(issubclass(e, orvex.OrvexError)
+               for e in (orvex.LibraryError, orvex.AdapterError, orvex.SettingsError))

@@ -49,3 +49,13 @@ def test_open_again_gives_a_module_on_the_same_port(module):
     assert again.present()
     module.x.amplification = 3.5
     assert again.x.amplification == 3.5
+
+
+def test_the_modules_and_the_adapters_texts_are_decoded_one_way():
+    # UTF-8, and a byte that is not UTF-8 kept visible as \xNN.
+    from support import probe_one
+
+    text = probe_one("m.product_id", {"TARVISH_REPLY": "01=4dc3a9b0"})
+    assert text["value"] == "M\u00e9\\xb0"
+    error = probe_one("orvex.open()", {"TARVISH_I2C_BUS": "/nonexistent/b\u00e9"}, open_module=False)
+    assert error["error"]["message"].startswith("/nonexistent/b\u00e9: ")

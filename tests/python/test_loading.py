@@ -2,6 +2,7 @@
 cannot use one."""
 
 import os
+import re
 import shutil
 import subprocess
 from pathlib import Path
@@ -110,3 +111,52 @@ def test_a_library_found_nowhere_is_reported_with_what_was_tried(tmp_path):
 def test_importing_the_package_loads_nothing(tmp_path):
     outcome = probe_one("orvex.Mode(2).name", {"ORVEX_LIBRARY": "/nonexistent"}, open_module=False)
     assert outcome["value"] == "AMPLITUDE_CONTROL"
+
+
+ROOT = PACKAGE.parent.parent
+
+
+def _def_file_names(path: Path) -> set:
+    lines = path.read_text().split("EXPORTS", 1)[1].splitlines()
+    return {line.split()[0] for line in lines if line.strip() and not line.startswith(";")}
+
+
+def test_the_export_tables_name_the_libraries_own_functions():
+    from orvex._exports import AdapterFunctions, DeviceFunctions
+
+    assert set(DeviceFunctions.table()) == _def_file_names(ROOT / "device" / "Orvex.def")
+    assert len(DeviceFunctions.table()) == 43
+    assert set(AdapterFunctions.table()) <= _def_file_names(ROOT / "adapter" / "front" / "Tarvish.def")
+
+
+def test_the_adapter_functions_come_from_the_adapters_own_library(library_file):
+    from orvex._library import load
+
+    library = load()
+    adapter = Path(library.adapter_path()).resolve()
+    assert adapter == (library_file.parent / "libTarvish.so.1").resolve()
+    assert library.device.Orvex_Version.__name__ == "Orvex_Version"
+    assert library.adapter.Tarvish_Version() == 0x0100
+
+
+def test_a_star_import_hides_no_builtin_and_brings_what_it_lists():
+    import builtins
+
+    import orvex
+
+    scope: dict = {}
+    exec("from orvex import *", scope)
+    brought = set(scope) - {"__builtins__"}
+    assert brought == set(orvex.__all__)
+    assert not brought & set(dir(builtins))
+    assert callable(orvex.open)  # still reached by its full name
+
+
+def test_the_package_has_one_version():
+    import orvex
+    from orvex._version import __version__
+
+    assert orvex.__version__ == __version__
+    project = (PACKAGE.parent / "pyproject.toml").read_text().split("[project]")[1].split("\n[")[0]
+    assert 'dynamic = ["version"]' in project
+    assert re.search(r"^version\s*=", project, re.M) is None

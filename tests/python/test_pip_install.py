@@ -24,8 +24,10 @@ def test_pip_installs_a_working_package(tmp_path):
         capture_output=True,
     )
     knobs = {"PYTHONPATH": str(site)}
-    where = run(["-c", "import orvex; print(orvex.__file__)"], knobs, cwd=tmp_path)
-    assert Path(where.stdout.strip()).parent == site / "orvex"
+    where = run(["-c", "import orvex, importlib.metadata as m; print(orvex.__file__);"
+                 "print(m.version('orvex') == orvex.__version__)"], knobs, cwd=tmp_path)
+    assert where.stdout.splitlines()[0] == str(site / "orvex" / "__init__.py")
+    assert where.stdout.splitlines()[1] == "True"
     assert (site / "orvex" / "py.typed").is_file()
     info = run(["-m", "orvex", "info"], knobs, cwd=tmp_path)
     assert "product_id: Orvex two-channel signal module, simulated\n" in info.stdout

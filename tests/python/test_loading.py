@@ -92,6 +92,16 @@ def test_an_installed_package_takes_the_library_of_its_installation(tmp_path, li
     assert path == str(tmp_path / "lib" / "libOrvex.so.1")
 
 
+@pytest.mark.parametrize("recorded, convention", [('CONVENTION = "stdcall"\n', "stdcall"),
+                                                  ('CONVENTION = ""\n', None), ("", None)])
+def test_the_installation_records_the_calling_convention(tmp_path, recorded, convention):
+    site = _copy_package(tmp_path / "Lib" / "site-packages")
+    (site / "orvex" / "_install_layout.py").write_text('LIBRARY_DIR = "../../../bin"\n' + recorded)
+    outcome = probe_one("tuple(map(str, orvex._library._installation()))", _outside(site),
+                        open_module=False)
+    assert outcome["value"] == [str(tmp_path / "bin"), str(convention)]
+
+
 def test_elsewhere_the_system_loader_finds_the_library(tmp_path, library_file):
     _copy_package(tmp_path)
     knobs = _outside(tmp_path, LD_LIBRARY_PATH=str(library_file.parent))

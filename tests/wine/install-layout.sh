@@ -1,8 +1,8 @@
 #!/bin/sh
 # Installs the Windows build to a temporary prefix and checks what lands
 # where: the DLLs and the program in bin, the import libraries in lib, the
-# headers in include; and that nothing there needs a runtime DLL that does
-# not come with Windows.
+# headers in include, the Python package in Lib/site-packages; and that
+# nothing there needs a runtime DLL that does not come with Windows.
 # Usage: install-layout.sh <build tree> <objdump>
 set -eu
 build=$1
@@ -47,5 +47,22 @@ done
   echo "Orvex.dll does not import Tarvish.dll"
   failed=1
 }
+# The Python package lands in Lib/site-packages and finds the DLLs in bin,
+# which its own reader of PE headers sees as built for 64-bit Windows.
+layout=$prefix/Lib/site-packages/orvex/_install_layout.py
+if [ ! -f "$prefix/Lib/site-packages/orvex/__init__.py" ] || [ ! -f "$layout" ]; then
+  echo "the Python package is not in Lib/site-packages"
+  failed=1
+elif ! grep -qx 'LIBRARY_DIR = "../../../bin"' "$layout"; then
+  echo "the Python package does not look for the DLLs in bin: $(grep LIBRARY_DIR "$layout")"
+  failed=1
+elif ! PYTHONPATH="$prefix/Lib/site-packages" PYTHONDONTWRITEBYTECODE=1 python3 -c '
+import sys
+from orvex._binary import pe_bits
+sys.exit(any(pe_bits(f"{sys.argv[1]}/bin/{dll}") != 64 for dll in ("Orvex.dll", "Tarvish.dll")))' \
+  "$prefix"; then
+  echo "the Python package does not read the DLLs as 64-bit"
+  failed=1
+fi
 [ $failed -eq 0 ] && echo "installation layout as expected"
 exit $failed

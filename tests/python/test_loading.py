@@ -9,7 +9,7 @@ from pathlib import Path
 
 import pytest
 
-from support import probe_one
+from support import probe, probe_one
 
 PACKAGE = Path(__file__).resolve().parent.parent.parent / "python" / "orvex"
 
@@ -170,3 +170,15 @@ def test_the_package_has_one_version():
     project = (PACKAGE.parent / "pyproject.toml").read_text().split("[project]")[1].split("\n[")[0]
     assert 'dynamic = ["version"]' in project
     assert re.search(r"^version\s*=", project, re.M) is None
+
+
+def test_the_package_and_the_device_library_share_one_adapter_wherever_it_comes_from(
+        tmp_path, library_file):
+    # The loader's path puts another copy of the adapter before the one
+    # beside the device library: both must use that copy, or the port the
+    # package opens would not be the device library's.
+    shutil.copy(library_file.parent / "libTarvish.so.1", tmp_path / "libTarvish.so.1")
+    knobs = {"LD_LIBRARY_PATH": str(tmp_path)}
+    path, present = probe(["orvex._library.load().adapter_path()", "m.present()"], knobs)
+    assert Path(path["value"]).resolve() == tmp_path / "libTarvish.so.1"
+    assert present["value"] is True

@@ -122,11 +122,35 @@ def _refuse_other_bitness(platform: Platform, path: Path) -> None:
             )
 
 
+def _on_path(name: str) -> Optional[Path]:
+    """The first file of that name in the folders of ``PATH``."""
+    for folder in os.environ.get("PATH", "").split(os.pathsep):
+        if folder and (Path(folder) / name).is_file():
+            return Path(folder) / name
+    return None
+
+
+def _failure(candidate: Candidate, reason: str, tried: List[str]) -> LibraryError:
+    text = f"cannot load the Orvex device library {candidate.target} ({candidate.why}): {reason}"
+    if tried:
+        text += "; also tried " + ", ".join(tried)
+    if candidate.why != f"named by {_search.LIBRARY_VARIABLE}":
+        text += f"; {_search.LIBRARY_VARIABLE} can name the library's file"
+    return LibraryError(text, [*tried, candidate.target])
+
+
 def _open(platform: Platform, candidate: Candidate, tried: List[str]) -> Any:
-    if platform.system == "windows" and not candidate.system_search:
-        _refuse_other_bitness(platform, Path(candidate.target))
-    if not candidate.loader:
-        raise _search.unknown_convention(candidate.target)
+    if platform.system == "windows":
+        file = _on_path(candidate.target) if candidate.system_search else Path(candidate.target)
+        found = file is not None and file.is_file()
+        if file is not None and found:
+            _refuse_other_bitness(platform, file)
+        if not candidate.loader:
+            # Nothing records the convention: say so for a file that is
+            # there, and that it is not there otherwise.
+            if file is None or not found:
+                raise _failure(candidate, "no such file", tried)
+            raise _search.unknown_convention(str(file))
     loader: Any = getattr(ctypes, candidate.loader)
     try:
         if candidate.system_search and platform.system == "windows":
@@ -134,13 +158,7 @@ def _open(platform: Platform, candidate: Candidate, tried: List[str]) -> Any:
         return loader(candidate.target)
     except OSError as error:
         reason = LOAD_ERRORS.get(getattr(error, "winerror", None) or -1, "{error}")
-        text = (f"cannot load the Orvex device library {candidate.target} ({candidate.why}): "
-                + reason.format(bits=platform.bits, error=error))
-        if tried:
-            text += "; also tried " + ", ".join(tried)
-        if candidate.why != f"named by {_search.LIBRARY_VARIABLE}":
-            text += f"; {_search.LIBRARY_VARIABLE} can name the library's file"
-        raise LibraryError(text, [*tried, candidate.target]) from None
+        raise _failure(candidate, reason.format(bits=platform.bits, error=error), tried) from None
 
 
 def _find(platform: Platform) -> Library:

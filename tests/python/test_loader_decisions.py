@@ -163,3 +163,25 @@ def test_windows_load_errors_are_told_in_words(monkeypatch, tmp_path, winerror, 
     dll.write_bytes(b"")
     with pytest.raises(LibraryError, match=words):
         _library._open(WIN64, _candidate(dll, "CDLL"), ["before.dll (absent)"])
+
+
+@pytest.mark.parametrize("on_path", [True, False])
+def test_a_32_bit_dll_the_system_would_find_needs_its_convention_named(monkeypatch, tmp_path, on_path):
+    folder = tmp_path / "dlls"
+    folder.mkdir()
+    if on_path:
+        _pe(folder / "Orvex.dll", 0x014C)
+    monkeypatch.setenv("PATH", str(folder))
+    system = _search.plan(WIN32, {}, None, None)[-1]
+    words = ("calling convention of the 32-bit Orvex device library .*Orvex.dll is not known"
+             if on_path else "cannot load the Orvex device library Orvex.dll .*no such file")
+    with pytest.raises(LibraryError, match=words):
+        _library._open(WIN32, system, [])
+
+
+def test_a_dll_found_on_path_of_the_other_bitness_is_refused(monkeypatch, tmp_path):
+    _pe(tmp_path / "Orvex.dll", 0x8664)
+    monkeypatch.setenv("PATH", str(tmp_path))
+    system = _search.plan(WIN32, {"ORVEX_CALLING_CONVENTION": "cdecl"}, None, None)[-1]
+    with pytest.raises(LibraryError, match="is a 64-bit DLL .* this 32-bit Python"):
+        _library._open(WIN32, system, [])

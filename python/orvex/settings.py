@@ -202,10 +202,9 @@ def compare(values: Mapping[str, Number], module: Module) -> List[Difference]:
     ]
 
 
-def document(module: Module, values: Optional[Mapping[str, Number]] = None) -> Dict[str, Any]:
-    """The settings file's content for the module (read now unless values
-    are given)."""
-    values = read(module) if values is None else values
+def document(module: Module) -> Dict[str, Any]:
+    """The settings file's content for the module, read now."""
+    values = read(module)
     major, minor = module.firmware_version
     settings: Dict[str, Any] = {k: values[k] for k in MODULE_SETTINGS}
     for channel in CHANNELS:

@@ -1,9 +1,9 @@
 #!/bin/sh
 # Static checks: every source follows .clang-format, the product code is
 # clean under the checks of .clang-tidy, and the Python package passes
-# mypy --strict (with the system's Python, whose python3-mypy CI installs). Uses the compile commands of the
-# given build tree (default: build); options only the build's compiler knows
-# are passed over.
+# mypy --strict (with the system's Python, whose python3-mypy CI installs).
+# clang-tidy uses the compile commands of the given build tree (default:
+# build); options only the build's compiler knows are passed over.
 set -eu
 build=${1:-build}
 cd "$(dirname "$0")/.."

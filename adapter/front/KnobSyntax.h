@@ -14,6 +14,10 @@ namespace tarvish {
 // The value of an environment variable, or null when it is not set.
 using Lookup = std::function<const char*(const char* name)>;
 
+// Receives each problem met while the knobs are read and the adapter is put
+// together, for one line on standard error.
+using Report = std::function<void(const std::string& problem)>;
+
 // A knob's value in quotes, for its error message.
 std::string quote(std::string_view value);
 

@@ -37,7 +37,6 @@ Module::Module(const Clock& clock, Replies fixedReplies, std::uint32_t seed)
       settings_(powerOnSettings()) {}
 
 Outcome Module::send(std::span<const std::uint8_t> data, bool final) {
-  pending_.reset();  // a new request abandons an unread answer
   if (data.empty()) return refuseSend("Empty request: a request starts with a command code");
   const std::uint8_t code = data[0];
   const std::optional<Addressed> at = lookup(code);
@@ -49,7 +48,6 @@ Outcome Module::send(std::span<const std::uint8_t> data, bool final) {
       return refuseSend("Command code " + hexCode(code) + " sent with " + byteCount(dataBytes) +
                         " of data and final 0: a query is the bare code");
     }
-    pending_ = code;
     return success();
   }
   if (dataBytes == 0) {
@@ -68,33 +66,16 @@ Outcome Module::send(std::span<const std::uint8_t> data, bool final) {
   return success();
 }
 
-std::optional<Addressed> Module::takePending(Outcome& refusal, bool final) {
-  const std::optional<std::uint8_t> code = pending_;
-  pending_.reset();  // a receive ends the transaction, answered or not
-  if (!code) {
-    refusal = refuseRead("No query pending: send the bare command code with final 0 first");
-    return std::nullopt;
-  }
-  if (!final) {
-    refusal = refuseRead("Receive with final 0: the answer to command code " + hexCode(*code) +
-                         " ends the transaction");
-    return std::nullopt;
-  }
-  return lookup(*code);
-}
-
-Outcome Module::receive(std::span<std::uint8_t> buffer, bool final) {
-  Outcome refusal;
-  const std::optional<Addressed> at = takePending(refusal, final);
-  if (!at) return refusal;
+Outcome Module::receive(std::uint8_t code, std::span<std::uint8_t> buffer) {
+  const std::optional<Addressed> at = lookup(code);
+  if (!at) return refuseRead("Unknown command code " + hexCode(code));
   const Register& reg = *at->reg;
-  const std::string code = hexCode(static_cast<std::uint8_t>(reg.code + at->channel));
   if (reg.source == Source::Text) {
-    return refuseRead("Command code " + code + " (" + reg.name +
+    return refuseRead("Command code " + hexCode(code) + " (" + reg.name +
                       ") answers with a text: receive it as a string");
   }
   if (buffer.size() != reg.replyBytes) {
-    return refuseRead("Command code " + code + " (" + reg.name + ") answers " +
+    return refuseRead("Command code " + hexCode(code) + " (" + reg.name + ") answers " +
                       byteCount(reg.replyBytes) + ", " + std::to_string(buffer.size()) +
                       " requested");
   }
@@ -103,14 +84,12 @@ Outcome Module::receive(std::span<std::uint8_t> buffer, bool final) {
   return success();
 }
 
-Outcome Module::receiveString(std::span<char> buffer, bool final) {
-  Outcome refusal;
-  const std::optional<Addressed> at = takePending(refusal, final);
-  if (!at) return refusal;
+Outcome Module::receiveString(std::uint8_t code, std::span<char> buffer) {
+  const std::optional<Addressed> at = lookup(code);
+  if (!at) return refuseRead("Unknown command code " + hexCode(code));
   const Register& reg = *at->reg;
   if (reg.source != Source::Text) {
-    const std::string code = hexCode(static_cast<std::uint8_t>(reg.code + at->channel));
-    return refuseRead("Command code " + code + " (" + reg.name + ") answers " +
+    return refuseRead("Command code " + hexCode(code) + " (" + reg.name + ") answers " +
                       byteCount(reg.replyBytes) + ", not a text: receive it as bytes");
   }
   const std::vector<std::uint8_t> text = answer(*at);

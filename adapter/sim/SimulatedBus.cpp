@@ -28,19 +28,18 @@ Outcome SimulatedBus::send(std::uint8_t slot, std::span<const std::uint8_t> data
   return module ? module->send(data, final) : noAcknowledge(slot);
 }
 
-Outcome SimulatedBus::receive(std::uint8_t slot, std::span<std::uint8_t> buffer, bool final) {
+// The module saw the request's bare code at the query's send; the receive
+// reads the answer to it.
+Outcome SimulatedBus::receive(std::uint8_t slot, std::span<const std::uint8_t> request,
+                              std::span<std::uint8_t> buffer) {
   Module* module = at(slot);
-  return module ? module->receive(buffer, final) : noAcknowledge(slot);
+  return module ? module->receive(request.front(), buffer) : noAcknowledge(slot);
 }
 
-Outcome SimulatedBus::receiveString(std::uint8_t slot, std::span<char> buffer, bool final) {
+Outcome SimulatedBus::receiveString(std::uint8_t slot, std::span<const std::uint8_t> request,
+                                    std::span<char> buffer) {
   Module* module = at(slot);
-  return module ? module->receiveString(buffer, final) : noAcknowledge(slot);
-}
-
-Outcome SimulatedBus::flush() {
-  if (module_) module_->abandonQuery();
-  return success();
+  return module ? module->receiveString(request.front(), buffer) : noAcknowledge(slot);
 }
 
 }  // namespace tarvish::sim

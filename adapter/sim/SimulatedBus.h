@@ -20,9 +20,11 @@ class SimulatedBus final : public Backend {
   Outcome open() override { return success(); }
   Outcome present(std::uint8_t slot, bool& answers) override;
   Outcome send(std::uint8_t slot, std::span<const std::uint8_t> data, bool final) override;
-  Outcome receive(std::uint8_t slot, std::span<std::uint8_t> buffer, bool final) override;
-  Outcome receiveString(std::uint8_t slot, std::span<char> buffer, bool final) override;
-  Outcome flush() override;
+  Outcome receive(std::uint8_t slot, std::span<const std::uint8_t> request,
+                  std::span<std::uint8_t> buffer) override;
+  Outcome receiveString(std::uint8_t slot, std::span<const std::uint8_t> request,
+                        std::span<char> buffer) override;
+  Outcome flush() override { return success(); }
 
  private:
   // The module when it sits in slot, else null.

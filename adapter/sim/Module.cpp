@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "../../device/Codec.h"
 #include "Clock.h"
+#include "Codec.h"
 #include "Hex.h"
 #include "Housekeeping.h"
 #include "ModuleFilter.h"
@@ -17,11 +17,6 @@ namespace {
 
 constexpr const char* kDataRefused = "I2C data not acknowledged";
 constexpr const char* kReadRefused = "I2C read not acknowledged";
-
-// Codes of the settings the amplitude loop of a channel depends on.
-constexpr std::uint8_t kDesiredAmplitude = 0x19;
-constexpr std::uint8_t kFlt = 0x1B;
-constexpr std::uint8_t kOperationMode = 0x21;
 
 Outcome refuseSend(const std::string& why) { return failure(kRefused, why, kDataRefused); }
 Outcome refuseRead(const std::string& why) { return failure(kRefused, why, kReadRefused); }
@@ -163,12 +158,14 @@ void Module::store(const Addressed& at, std::span<const std::uint8_t> data) {
 void Module::advanceLoops() {
   const double now = clock_.seconds();
   for (int channel = 0; channel < 2; ++channel) {
-    const std::vector<std::uint8_t>& flt = settings_.at(static_cast<std::uint8_t>(kFlt + channel));
+    const auto setting = [&](Loop input) -> const std::vector<std::uint8_t>& {
+      return settings_.at(static_cast<std::uint8_t>(loopCode(input) + channel));
+    };
+    const std::vector<std::uint8_t>& filter = setting(Loop::Filter);
     const LoopSettings loop{
-        settings_.at(static_cast<std::uint8_t>(kOperationMode + channel))[0],
-        static_cast<double>(orvex::wire::readU16(
-            settings_.at(static_cast<std::uint8_t>(kDesiredAmplitude + channel)).data())),
-        fltTimeConstant(orvex::wire::readU16(flt.data()), flt[2]),
+        setting(Loop::Mode)[0],
+        static_cast<double>(orvex::wire::readU16(setting(Loop::Desired).data())),
+        fltTimeConstant(orvex::wire::readU16(filter.data()), filter[2]),
     };
     loops_[static_cast<std::size_t>(channel)].advance(now, loop);
   }

@@ -153,7 +153,7 @@ Outcome I2cDevBus::present(std::uint8_t slot, bool& answers) {
     answers = true;
     return success();
   }
-  if (done < 0 && transferError(-done).status == kNoAcknowledge) return success();
+  if (done < 0 && meansNoModule(-done)) return success();
   return transferFailure(slot, *address, done, 1);
 }
 

@@ -66,23 +66,9 @@ class PosixTerminal final : public TerminalBase {
     // pause of 1 ms lasts about 1 ms.
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
 #endif
-    if (isatty(STDOUT_FILENO) == 1) {
-      // Prompts appear before the entry is read, and standard output and
-      // direct output appear in the order they are written.
-      std::setvbuf(stdout, nullptr, _IONBF, 0);
-    }
-    if (inputIsTerminal_) {
-      guarded_ = guardTerminal();
-      enterMode(TerminalMode::kKeys);
-    }
+    if (isatty(STDOUT_FILENO) == 1) unbufferOutput();
+    if (inputIsTerminal_) takeKeys();
   }
-
-  ~PosixTerminal() override {
-    if (guarded_) releaseTerminal();
-  }
-
-  PosixTerminal(const PosixTerminal&) = delete;
-  PosixTerminal& operator=(const PosixTerminal&) = delete;
 
   bool keyWaiting() override {
     if (!inputEnded_) fillInput(0);
@@ -219,16 +205,21 @@ class PosixTerminal final : public TerminalBase {
     }
   }
 
+  // One read of standard input, appended to `into`: the number of bytes, 0
+  // at the end of input, or -1 with errno set.
+  static ssize_t readSome(ByteQueue& into) {
+    unsigned char chunk[kReadChunk];
+    const ssize_t n = read(STDIN_FILENO, chunk, sizeof chunk);
+    if (n > 0) into.append(chunk, chunk + n);
+    return n;
+  }
+
   // Reads what standard input holds into `into`. Returns false when nothing
   // was read and input goes on; the end of input or a lost terminal sets
   // inputEnded_.
   bool readInto(ByteQueue& into) {
-    unsigned char chunk[kReadChunk];
-    const ssize_t n = read(STDIN_FILENO, chunk, sizeof chunk);
-    if (n > 0) {
-      into.append(chunk, chunk + n);
-      return true;
-    }
+    const ssize_t n = readSome(into);
+    if (n > 0) return true;
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) return false;
     endInput();
     return false;
@@ -241,22 +232,13 @@ class PosixTerminal final : public TerminalBase {
     return readInto(input_) || inputEnded_;
   }
 
-  void endInput() {
-    inputEnded_ = true;
-    if (guarded_) enterMode(TerminalMode::kSaved);
-  }
-
   // One line from the terminal, edited and echoed by the terminal itself.
   void readEntryLine() override {
     enterMode(TerminalMode::kEntry);
     for (;;) {
       waitForInput(-1);
-      unsigned char chunk[kReadChunk];
-      const ssize_t n = read(STDIN_FILENO, chunk, sizeof chunk);
-      if (n > 0) {
-        entry_.append(chunk, chunk + n);
-        break;
-      }
+      const ssize_t n = readSome(entry_);
+      if (n > 0) break;
       if (n == 0) {
         entryEnded_ = true;  // end of input typed on an empty line
         break;
@@ -299,7 +281,6 @@ class PosixTerminal final : public TerminalBase {
   const bool inputIsTerminal_;
   const bool screen_;
   const std::int64_t originNs_;
-  bool guarded_ = false;
   ByteQueue input_;  // keys (terminal), or the whole input stream
   int column_ = 1;   // last known cursor position
   int row_ = 1;

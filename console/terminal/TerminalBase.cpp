@@ -1,5 +1,9 @@
 #include "TerminalBase.h"
 
+#include <cstdio>
+
+#include "TerminalGuard.h"
+
 namespace orvex::console {
 
 namespace {
@@ -12,6 +16,22 @@ namespace {
 constexpr std::int64_t kPauseFinishUs = 20;
 
 }  // namespace
+
+TerminalBase::~TerminalBase() {
+  if (guarded_) releaseTerminal();
+}
+
+void TerminalBase::unbufferOutput() { std::setvbuf(stdout, nullptr, _IONBF, 0); }
+
+void TerminalBase::takeKeys() {
+  guarded_ = guardTerminal();
+  enterMode(TerminalMode::kKeys);
+}
+
+void TerminalBase::endInput() {
+  inputEnded_ = true;
+  if (guarded_) enterMode(TerminalMode::kSaved);
+}
 
 int TerminalBase::entryPeek() {
   if (!entriesHaveLines()) return streamPeek();

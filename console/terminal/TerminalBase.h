@@ -13,6 +13,13 @@ namespace orvex::console {
 
 class TerminalBase : public Terminal {
  public:
+  TerminalBase() = default;
+  // Puts the terminal's settings back when keys were taken.
+  ~TerminalBase() override;
+
+  TerminalBase(const TerminalBase&) = delete;
+  TerminalBase& operator=(const TerminalBase&) = delete;
+
   int entryPeek() final;
   int entryGet() final;
   void discardEntryLine() final;
@@ -39,6 +46,17 @@ class TerminalBase : public Terminal {
   // Sleeps about us microseconds, nothing for 0 or less; may wake late.
   virtual void sleepCoarseUs(std::int64_t us) = 0;
 
+  // Standard output at the console: written at once, so that prompts appear
+  // before the entry is read, and standard output and direct output appear
+  // in the order they are written.
+  static void unbufferOutput();
+  // The terminal on standard input: its settings guarded, keys one by one.
+  void takeKeys();
+  // The end of input or the terminal lost: key and entry reads end, and the
+  // terminal is left as it was found.
+  void endInput();
+
+  bool guarded_ = false;
   bool inputEnded_ = false;  // end of input or the terminal lost: final
   bool entryEnded_ = false;  // an entry read met the end; taken by entryGet
   ByteQueue entry_;          // the rest of the last entry line (terminal)

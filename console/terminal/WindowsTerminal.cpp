@@ -132,9 +132,7 @@ class WindowsTerminal final : public TerminalBase {
         screen_(inputIsConsole_ && outputIsConsole_),
         origin_(clock_.nowUs()) {
     if (outputIsConsole_) {
-      // Prompts appear before the entry is read, and standard output and
-      // direct output appear in the order they are written.
-      std::setvbuf(stdout, nullptr, _IONBF, 0);
+      unbufferOutput();
       // The bytes reach the console unchanged, which reads them in its
       // output code page (0xF8 the degree sign); in text mode the C runtime
       // may take them for the ANSI code page instead. The console starts a
@@ -142,20 +140,12 @@ class WindowsTerminal final : public TerminalBase {
       _setmode(_fileno(stdout), _O_BINARY);
     }
     if (inputIsConsole_) {
-      guarded_ = guardTerminal();
-      enterMode(TerminalMode::kKeys);
+      takeKeys();
     } else {
       stream_ = std::make_shared<StreamInput>();
       std::thread(StreamInput::read, stream_, in_).detach();
     }
   }
-
-  ~WindowsTerminal() override {
-    if (guarded_) releaseTerminal();
-  }
-
-  WindowsTerminal(const WindowsTerminal&) = delete;
-  WindowsTerminal& operator=(const WindowsTerminal&) = delete;
 
   bool keyWaiting() override {
     if (stream_) {
@@ -346,11 +336,6 @@ class WindowsTerminal final : public TerminalBase {
     return static_cast<unsigned char>(byte);
   }
 
-  void endInput() {
-    inputEnded_ = true;
-    if (guarded_) enterMode(TerminalMode::kSaved);
-  }
-
   // One line from the console, edited and echoed by the console itself; the
   // line end becomes "\n". Ctrl+Z at the start of a line ends the entry input.
   void readEntryLine() override {
@@ -381,7 +366,6 @@ class WindowsTerminal final : public TerminalBase {
   PerformanceCounter clock_;
   PauseTimer timer_;
   const std::int64_t origin_;
-  bool guarded_ = false;
   std::deque<int> keys_;                 // keys taken from the console's input records
   std::shared_ptr<StreamInput> stream_;  // standard input when it is no console
 };

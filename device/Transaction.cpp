@@ -1,7 +1,7 @@
 #include "Transaction.h"
 
-#include "../adapter/Tarvish.h"
 #include "Codec.h"
+#include "Tarvish.h"
 
 namespace orvex {
 

@@ -1,6 +1,5 @@
 #include "Adapter.h"
 
-#include <cstdio>
 #include <span>
 
 #include "Hex.h"
@@ -9,18 +8,10 @@ namespace tarvish {
 
 namespace {
 
-constexpr const char* kNoIo = "No input/output attempted";
-
 std::string nameOf(AdapterFunction f) { return "Tarvish_" + std::string(info(f).name); }
 
 Outcome badArgument(AdapterFunction f, const std::string& what) {
-  return failure(kBadArgument, nameOf(f) + ": " + what, kNoIo);
-}
-
-std::string versionText(std::uint16_t word) {
-  char text[8];
-  std::snprintf(text, sizeof text, "0x%04X", static_cast<unsigned>(word));
-  return text;
+  return failureWithoutIo(kBadArgument, nameOf(f) + ": " + what);
 }
 
 // "(a, b, c)" of a trace line.
@@ -37,20 +28,18 @@ std::string number(std::int64_t n) { return std::to_string(n); }
 
 }  // namespace
 
-Adapter::Adapter(Backend& backend, std::uint8_t slot, std::uint16_t version, FaultInjection faults,
-                 Trace trace)
+Adapter::Adapter(Backend& backend, const FrontKnobs& front, Trace trace)
     : backend_(backend),
-      slot_(slot),
-      version_(version),
-      faults_(std::move(faults)),
+      slot_(front.slot),
+      version_(front.version),
+      faults_(front.failures),
       trace_(std::move(trace)) {}
 
 template <class Work>
 Outcome Adapter::run(AdapterFunction f, Work work) {
   if (std::optional<Outcome> injected = faults_.onCall(f)) {
-    if (f == AdapterFunction::Receive || f == AdapterFunction::ReceiveString) {
-      backend_.receiveFailed();
-    }
+    // A failed receive ends its transaction, whatever made it fail.
+    if (f == AdapterFunction::Receive || f == AdapterFunction::ReceiveString) held_.drop();
     return *injected;
   }
   return work();
@@ -95,8 +84,21 @@ Outcome Adapter::needTransfer(AdapterFunction f, std::int32_t port, const void* 
   return success();
 }
 
+Outcome Adapter::needBytes(AdapterFunction f, std::int32_t port, const void* pointer,
+                           const char* pointerName, std::int32_t count, std::int32_t final) const {
+  if (Outcome checked = needTransfer(f, port, pointer, pointerName, count, final); !checked.ok()) {
+    return checked;
+  }
+  const std::size_t most = backend_.maxTransferBytes();
+  if (static_cast<std::size_t>(count) > most) {
+    return badArgument(f, "at most " + std::to_string(most) + " bytes go in one I2C message, not " +
+                              number(count));
+  }
+  return success();
+}
+
 std::uint16_t Adapter::version() {
-  if (trace_.on()) trace_.line("Tarvish_Version() = " + versionText(version_));
+  if (trace_.on()) trace_.line("Tarvish_Version() = " + hexNumber(version_, 4));
   return version_;
 }
 
@@ -113,7 +115,9 @@ std::int32_t Adapter::open() {
 std::int32_t Adapter::flush() {
   const Outcome outcome = run(AdapterFunction::Flush_LPT, [&] {
     Outcome opened = needOpen(AdapterFunction::Flush_LPT);
-    return opened.ok() ? backend_.flush() : opened;
+    if (!opened.ok()) return opened;
+    held_.drop();
+    return backend_.flush();
   });
   return finish(outcome, [] { return std::string("Tarvish_Flush_LPT()"); });
 }
@@ -175,9 +179,17 @@ std::int32_t Adapter::send(std::int32_t port, const std::uint8_t* data, std::int
                            std::int32_t final) {
   const auto f = AdapterFunction::Send;
   const Outcome outcome = run(f, [&] {
-    Outcome checked = needTransfer(f, port, data, "data", count, final);
+    Outcome checked = needBytes(f, port, data, "data", count, final);
     if (!checked.ok()) return checked;
-    return backend_.send(slot_, std::span(data, static_cast<std::size_t>(count)), final == 1);
+    const std::span request(data, static_cast<std::size_t>(count));
+    if (final == 1) {
+      held_.drop();  // a setting is a transaction of its own
+      return backend_.send(slot_, request, true);
+    }
+    if (Outcome free = held_.mayHold(); !free.ok()) return free;
+    Outcome accepted = backend_.send(slot_, request, false);
+    if (accepted.ok()) held_.hold(slot_, request);
+    return accepted;
   });
   return finish(outcome, [&] {
     std::string bytes = "NULL";
@@ -191,9 +203,11 @@ std::int32_t Adapter::receive(std::int32_t port, std::uint8_t* buffer, std::int3
                               std::int32_t final) {
   const auto f = AdapterFunction::Receive;
   const Outcome outcome = run(f, [&] {
-    Outcome checked = needTransfer(f, port, buffer, "buffer", count, final);
+    Outcome checked = needBytes(f, port, buffer, "buffer", count, final);
     if (!checked.ok()) return checked;
-    return backend_.receive(slot_, std::span(buffer, static_cast<std::size_t>(count)), final == 1);
+    std::span<const std::uint8_t> request;
+    if (Outcome allowed = held_.take(slot_, final == 1, request); !allowed.ok()) return allowed;
+    return backend_.receive(slot_, request, std::span(buffer, static_cast<std::size_t>(count)));
   });
   return finish(outcome, [&] {
     const std::string result =
@@ -208,8 +222,10 @@ std::int32_t Adapter::receiveString(std::int32_t port, char* buffer, std::int32_
   const Outcome outcome = run(f, [&] {
     Outcome checked = needTransfer(f, port, buffer, "buffer", maxLength, final);
     if (!checked.ok()) return checked;
-    return backend_.receiveString(slot_, std::span(buffer, static_cast<std::size_t>(maxLength)),
-                                  final == 1);
+    std::span<const std::uint8_t> request;
+    if (Outcome allowed = held_.take(slot_, final == 1, request); !allowed.ok()) return allowed;
+    return backend_.receiveString(slot_, request,
+                                  std::span(buffer, static_cast<std::size_t>(maxLength)));
   });
   return finish(outcome, [&] {
     const std::string result = outcome.ok() ? " -> " + traceText(buffer) : "";

@@ -1,8 +1,9 @@
 // The adapter front: what the eleven library functions do before anything
 // reaches the bus. It keeps the open port, the selected slot and the error
-// texts, checks each call's arguments, lets injected failures take a call's
-// place, traces every call, and hands transfers to its Backend. A successful
-// call allocates nothing unless the trace is on.
+// texts, checks each call's arguments and the transaction rules, lets
+// injected failures take a call's place, traces every call, and hands
+// transfers to its Backend. A successful call allocates nothing unless the
+// trace is on.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,8 @@
 #include "AdapterFunction.h"
 #include "Backend.h"
 #include "FaultInjection.h"
+#include "FrontKnobs.h"
+#include "HeldQuery.h"
 #include "Trace.h"
 
 namespace tarvish {
@@ -22,8 +25,9 @@ inline constexpr std::int32_t kKeepMaster = 0;
 
 class Adapter {
  public:
-  Adapter(Backend& backend, std::uint8_t slot, std::uint16_t version, FaultInjection faults,
-          Trace trace);
+  // The front over backend with the front's knobs: the slot selected at
+  // load, the version word and the injected failures.
+  Adapter(Backend& backend, const FrontKnobs& front, Trace trace);
 
   std::uint16_t version();
   std::int32_t open();
@@ -54,12 +58,16 @@ class Adapter {
   Outcome needSlotArguments(AdapterFunction f, std::int32_t kind, std::int32_t mode) const;
   Outcome needTransfer(AdapterFunction f, std::int32_t port, const void* pointer,
                        const char* pointerName, std::int32_t count, std::int32_t final) const;
+  // needTransfer, and a count the backend can carry in one transfer.
+  Outcome needBytes(AdapterFunction f, std::int32_t port, const void* pointer,
+                    const char* pointerName, std::int32_t count, std::int32_t final) const;
 
   Backend& backend_;
   std::uint8_t slot_;
   std::uint16_t version_;
   FaultInjection faults_;
   Trace trace_;
+  HeldQuery held_;
   bool open_ = false;
   std::string error_ = "No error";
   std::string ioError_ = "No error";

@@ -50,12 +50,7 @@ std::string readFailRule(std::string_view text, std::vector<FailRule>& rules) {
 }
 
 std::string readFailures(std::string_view value, FrontKnobs& knobs) {
-  std::vector<FailRule> rules;
-  for (std::string_view rule : splitList(value)) {
-    if (std::string problem = readFailRule(rule, rules); !problem.empty()) return problem;
-  }
-  knobs.failures = std::move(rules);
-  return {};
+  return readItems(value, knobs.failures, readFailRule);
 }
 
 std::string readVersion(std::string_view value, FrontKnobs& knobs) {
@@ -65,24 +60,17 @@ std::string readVersion(std::string_view value, FrontKnobs& knobs) {
   return {};
 }
 
-std::string readTrace(std::string_view value, FrontKnobs& knobs) {
-  knobs.trace = value;
-  return {};
-}
-
 constexpr KnobReader<FrontKnobs> kKnobs[] = {
     {"TARVISH_SLOT", readSlot},
     {"TARVISH_FAIL", readFailures},
     {"TARVISH_VERSION", readVersion},
-    {"TARVISH_TRACE", readTrace},
+    {"TARVISH_TRACE", readText<FrontKnobs, &FrontKnobs::trace>},
 };
 
 }  // namespace
 
 FrontKnobs readFrontKnobs(const Lookup& lookup, std::vector<std::string>& problems) {
-  FrontKnobs knobs;
-  readEach(kKnobs, lookup, knobs, problems);
-  return knobs;
+  return readKnobTable(kKnobs, lookup, problems);
 }
 
 Trace traceFor(const FrontKnobs& knobs, const Report& report) {

@@ -35,7 +35,6 @@ FrontKnobs readFrontKnobs(const Lookup& lookup, std::vector<std::string>& proble
 
 // The trace the knobs ask for; a trace file that cannot be opened is
 // reported and leaves the trace off.
-using Report = std::function<void(const std::string& problem)>;
 Trace traceFor(const FrontKnobs& knobs, const Report& report);
 
 }  // namespace tarvish

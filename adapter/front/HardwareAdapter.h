@@ -16,9 +16,6 @@ namespace tarvish {
 inline constexpr const char* kBusVariable = "TARVISH_I2C_BUS";
 inline constexpr const char* kAddressVariable = "TARVISH_I2C_ADDRESS";
 
-// Receives each problem met on the way, for one line on standard error.
-using ProblemReport = void (*)(const std::string& problem);
-
-Adapter& hardwareAdapter(const FrontKnobs& front, Trace trace, ProblemReport report);
+Adapter& hardwareAdapter(const FrontKnobs& front, Trace trace, const Report& report);
 
 }  // namespace tarvish

@@ -1,5 +1,7 @@
 #include "Hex.h"
 
+#include <algorithm>
+
 namespace tarvish {
 
 namespace {
@@ -20,9 +22,12 @@ int digitValue(char c) {
 
 }  // namespace
 
-std::string hexCode(std::uint8_t code) {
+std::string hexNumber(std::uint32_t value, int digits) {
+  int shown = 1;
+  while (shown < 8 && (value >> (4 * shown)) != 0) ++shown;
+  shown = std::max(shown, std::min(digits, 8));
   std::string out = "0x";
-  appendByte(out, code);
+  for (int i = shown - 1; i >= 0; --i) out += kDigits[(value >> (4 * i)) & 0x0F];
   return out;
 }
 

@@ -14,6 +14,10 @@ namespace tarvish {
 // The value of an environment variable, or null when it is not set.
 using Lookup = std::function<const char*(const char* name)>;
 
+// Receives each problem met while the knobs are read and the adapter is put
+// together, for one line on standard error.
+using Report = std::function<void(const std::string& problem)>;
+
 // A knob's value in quotes, for its error message.
 std::string quote(std::string_view value);
 
@@ -31,11 +35,33 @@ struct KnobReader {
   std::string (*read)(std::string_view value, Knobs& knobs);
 };
 
-// Reads every variable of table that is set and not empty. Each malformed
-// one adds a line to problems, naming the variable, and is ignored.
+// A reader that takes the whole value as the text of a field.
+template <class Knobs, std::string Knobs::*field>
+std::string readText(std::string_view value, Knobs& knobs) {
+  knobs.*field = value;
+  return {};
+}
+
+// Reads each item of a comma-separated list into a fresh collection with
+// readItem, and takes that collection into `into` when every item was read;
+// else what is wrong with the first item that was not.
+template <class Collection>
+std::string readItems(std::string_view value, Collection& into,
+                      std::string (*readItem)(std::string_view item, Collection& items)) {
+  Collection items;
+  for (std::string_view item : splitList(value)) {
+    if (std::string problem = readItem(item, items); !problem.empty()) return problem;
+  }
+  into = std::move(items);
+  return {};
+}
+
+// Knobs as read from every variable of table that is set and not empty. Each
+// malformed one adds a line to problems, naming the variable, and is ignored.
 template <class Knobs, std::size_t N>
-void readEach(const KnobReader<Knobs> (&table)[N], const Lookup& lookup, Knobs& knobs,
-              std::vector<std::string>& problems) {
+Knobs readKnobTable(const KnobReader<Knobs> (&table)[N], const Lookup& lookup,
+                    std::vector<std::string>& problems) {
+  Knobs knobs;
   for (const KnobReader<Knobs>& knob : table) {
     const char* value = lookup(knob.variable);
     if (value == nullptr || *value == '\0') continue;
@@ -43,6 +69,7 @@ void readEach(const KnobReader<Knobs> (&table)[N], const Lookup& lookup, Knobs& 
       problems.push_back(std::string(knob.variable) + ": " + problem + "; ignored");
     }
   }
+  return knobs;
 }
 
 }  // namespace tarvish

@@ -2,7 +2,6 @@
 // texts the adapter reports for it.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 
@@ -26,31 +25,6 @@ inline constexpr std::int32_t kNoPlainI2c = -14;        // open: the adapter lac
 inline constexpr std::int32_t kBadSelection = -15;  // open: the bus or address knob is malformed
 inline constexpr std::int32_t kDefaultInjectedStatus = -100;
 
-struct StatusInfo {
-  std::int32_t status;
-  const char* meaning;
-};
-
-// Every status the adapter reports of its own, for documentation and checks.
-inline constexpr std::array<StatusInfo, 16> kStatusTable{{
-    {kNoAcknowledge, "no acknowledge: no module answers in the selected slot"},
-    {kRefused, "refused: the transfer breaks the transaction rules"},
-    {kBadArgument, "bad argument"},
-    {kNotOpen, "port not open"},
-    {kPortError, "other input/output error"},
-    {kTimeout, "timeout on the bus"},
-    {kBusBusy, "arbitration lost or bus busy"},
-    {kNotSupported, "transfer not supported by the adapter"},
-    {kAdapterGone, "adapter gone or suspended"},
-    {kIncomplete, "incomplete transfer: fewer messages done than asked"},
-    {kNoSuchBus, "no such bus"},
-    {kPermissionDenied, "permission denied on the bus device"},
-    {kNotI2cDevice, "not an I2C device"},
-    {kNoPlainI2c, "the adapter cannot do plain I2C transfers"},
-    {kBadSelection, "malformed bus or address selection"},
-    {kDefaultInjectedStatus, "injected failure (default)"},
-}};
-
 struct Outcome {
   std::int32_t status = 0;
   std::string message;    // what Tarvish_ErrorMessage reports
@@ -63,6 +37,14 @@ inline Outcome success() { return {}; }
 
 inline Outcome failure(std::int32_t status, std::string message, std::string ioMessage) {
   return {status, std::move(message), std::move(ioMessage)};
+}
+
+// The I/O text of a failure found before anything reached the bus.
+inline constexpr const char* kNoInputOutput = "No input/output attempted";
+
+// A failure found before anything reached the bus.
+inline Outcome failureWithoutIo(std::int32_t status, std::string message) {
+  return failure(status, std::move(message), kNoInputOutput);
 }
 
 }  // namespace tarvish

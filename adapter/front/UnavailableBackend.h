@@ -15,8 +15,12 @@ class UnavailableBackend final : public Backend {
   Outcome open() override { return why_; }
   Outcome present(std::uint8_t, bool&) override { return why_; }
   Outcome send(std::uint8_t, std::span<const std::uint8_t>, bool) override { return why_; }
-  Outcome receive(std::uint8_t, std::span<std::uint8_t>, bool) override { return why_; }
-  Outcome receiveString(std::uint8_t, std::span<char>, bool) override { return why_; }
+  Outcome receive(std::uint8_t, std::span<const std::uint8_t>, std::span<std::uint8_t>) override {
+    return why_;
+  }
+  Outcome receiveString(std::uint8_t, std::span<const std::uint8_t>, std::span<char>) override {
+    return why_;
+  }
   Outcome flush() override { return why_; }
 
  private:

@@ -1,7 +1,9 @@
 #include "ErrorNumbers.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <span>
 #include <utility>
 
@@ -12,10 +14,19 @@ namespace tarvish::i2cdev {
 namespace {
 
 // The last entry of each table stands for every number it does not list.
+//
+// A transfer: ENXIO is what the kernel's fault-code guide keeps for an
+// address that is not acknowledged, and EREMOTEIO what drivers report for a
+// byte that is not. EIO the guide calls a vague input/output failure; the
+// parallel-port driver, for one, gives it for a data byte the module did
+// not take, after the module acknowledged its address. Reading it as "no
+// acknowledge from slot N" would send the operator looking for a module
+// that is there, so it is an input/output error, with the system's words
+// in the I/O text.
 constexpr ErrorMeaning kTransferErrors[] = {
     {ENXIO, kNoAcknowledge, "No acknowledge from"},
     {EREMOTEIO, kNoAcknowledge, "No acknowledge from"},
-    {EIO, kNoAcknowledge, "No acknowledge from"},
+    {EIO, kPortError, "Input/output error talking to"},
     {ETIMEDOUT, kTimeout, "Timeout talking to"},
     {EAGAIN, kBusBusy, "Arbitration lost or bus busy talking to"},
     {EBUSY, kBusBusy, "Bus busy too long talking to"},
@@ -52,6 +63,13 @@ constexpr ErrorMeaning kFunctionsErrors[] = {
     {0, kPortError, "The adapter's functions cannot be read"},
 };
 
+// The presence probe (a zero-length write, or a one-byte read) carries no
+// data byte, so a missing acknowledge can only be the address's, whichever
+// of these numbers the driver reports it with; i2cdetect, too, counts a
+// failed probe as no device. Every other failure (a timeout, a busy bus, a
+// lost adapter) says nothing about the module and fails the check.
+constexpr int kNoModuleErrors[] = {ENXIO, EREMOTEIO, EIO};
+
 const ErrorMeaning& find(std::span<const ErrorMeaning> table, int number) {
   for (const ErrorMeaning& entry : table.first(table.size() - 1)) {
     if (entry.number == number) return entry;
@@ -75,6 +93,11 @@ constexpr std::pair<int, const char*> kSymbols[] = {
 }  // namespace
 
 const ErrorMeaning& transferError(int number) { return find(kTransferErrors, number); }
+
+bool meansNoModule(int number) {
+  return std::find(std::begin(kNoModuleErrors), std::end(kNoModuleErrors), number) !=
+         std::end(kNoModuleErrors);
+}
 
 const ErrorMeaning& openError(int number) { return find(kOpenErrors, number); }
 

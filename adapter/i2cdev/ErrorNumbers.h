@@ -18,6 +18,10 @@ struct ErrorMeaning {
 // A failed I2C_RDWR. Numbers not listed are other input/output errors.
 const ErrorMeaning& transferError(int number);
 
+// Whether a failed presence probe with this number means that no module
+// answers at the address (the check then succeeds and finds none).
+bool meansNoModule(int number);
+
 // A failed open of the device. Numbers not listed are other input/output
 // errors.
 const ErrorMeaning& openError(int number);

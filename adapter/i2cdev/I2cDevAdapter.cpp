@@ -22,8 +22,7 @@ std::unique_ptr<Backend> busFor(const Lookup& lookup, DeviceSystem& system, cons
     report(problem + "; Tarvish_Open will fail");
     why += (why.empty() ? "" : "; ") + problem;
   }
-  return std::make_unique<UnavailableBackend>(
-      failure(kBadSelection, why, "No input/output attempted"));
+  return std::make_unique<UnavailableBackend>(failureWithoutIo(kBadSelection, why));
 }
 
 }  // namespace
@@ -31,7 +30,6 @@ std::unique_ptr<Backend> busFor(const Lookup& lookup, DeviceSystem& system, cons
 I2cDevAdapter::I2cDevAdapter(const FrontKnobs& front, Trace trace, const Lookup& lookup,
                              DeviceSystem& system, const Report& report)
     : bus_(busFor(lookup, system, trace, report)),
-      adapter_(std::make_unique<Adapter>(*bus_, front.slot, front.version,
-                                         FaultInjection(front.failures), std::move(trace))) {}
+      adapter_(std::make_unique<Adapter>(*bus_, front, std::move(trace))) {}
 
 }  // namespace tarvish::i2cdev

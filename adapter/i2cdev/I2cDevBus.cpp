@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "BusNames.h"
@@ -14,22 +13,7 @@ namespace tarvish::i2cdev {
 
 namespace {
 
-constexpr const char* kNoIo = "No input/output attempted";
-
-std::string hexAddress(unsigned address) {
-  char text[8];
-  std::snprintf(text, sizeof text, "0x%02X", address);
-  return text;
-}
-
-Outcome refuse(const std::string& why) { return failure(kRefused, why, kNoIo); }
-
-Outcome tooLong(const char* function, std::size_t length) {
-  return failure(kBadArgument,
-                 std::string(function) + ": at most " + std::to_string(kMaxMessageBytes) +
-                     " bytes go in one I2C message, not " + std::to_string(length),
-                 kNoIo);
-}
+std::string hexAddress(unsigned address) { return hexNumber(address, 2); }
 
 // " = 2", or " = -1 ENXIO (No such device or address)" as the trace shows a
 // system call's result.
@@ -66,7 +50,7 @@ Outcome I2cDevBus::resolvePath() {
     trace_.line("  /sys/class/i2c-dev: adapter name '" + bus.text + "' -> " +
                 (path_.empty() ? "none" : path_));
   }
-  if (path_.empty()) return failure(kNoSuchBus, problem, kNoIo);
+  if (path_.empty()) return failureWithoutIo(kNoSuchBus, problem);
   return success();
 }
 
@@ -169,64 +153,44 @@ Outcome I2cDevBus::present(std::uint8_t slot, bool& answers) {
     answers = true;
     return success();
   }
-  if (done < 0 && transferError(-done).status == kNoAcknowledge) return success();
+  if (done < 0 && meansNoModule(-done)) return success();
   return transferFailure(slot, *address, done, 1);
 }
 
 Outcome I2cDevBus::send(std::uint8_t slot, std::span<const std::uint8_t> data, bool final) {
-  if (data.size() > kMaxMessageBytes) return tooLong("Tarvish_Send", data.size());
-  if (!final) {
-    if (heldSlot_) {
-      return refuse("A query is already waiting for its answer (command code " + hexCode(held_[0]) +
-                    " to slot " + std::to_string(*heldSlot_) +
-                    "): receive it with final 1, or flush, before the next query");
-    }
-    std::copy(data.begin(), data.end(), held_.begin());
-    heldLength_ = data.size();
-    heldSlot_ = slot;
-    return success();
-  }
-  heldSlot_.reset();  // a setting abandons an unanswered query, as the module does
+  if (!final) return success();  // held by the front, and sent with its answer's read
   const std::optional<std::uint16_t> address = slotAddress(selection_.address, slot);
   if (!address) return noModuleThere(slot);
-  std::copy(data.begin(), data.end(), held_.begin());
-  Message message{*address, false, held_.data(), static_cast<std::uint16_t>(data.size())};
+  std::copy(data.begin(), data.end(), request_.begin());
+  Message message{*address, false, request_.data(), static_cast<std::uint16_t>(data.size())};
   return run(slot, *address, std::span(&message, 1));
 }
 
-Outcome I2cDevBus::readAnswer(std::uint8_t slot, std::size_t length, bool final) {
-  const std::optional<std::uint8_t> heldFor = heldSlot_;
-  heldSlot_.reset();  // a receive ends the transaction, answered or not
-  if (!heldFor) return refuse("No query pending: send the bare command code with final 0 first");
-  if (!final) {
-    return refuse("Receive with final 0: the answer to command code " + hexCode(held_[0]) +
-                  " ends the transaction");
-  }
-  if (*heldFor != slot) {
-    return refuse("No query pending for slot " + std::to_string(slot) + ": command code " +
-                  hexCode(held_[0]) + " was sent to slot " + std::to_string(*heldFor));
-  }
+Outcome I2cDevBus::readAnswer(std::uint8_t slot, std::span<const std::uint8_t> request,
+                              std::size_t length) {
   const std::optional<std::uint16_t> address = slotAddress(selection_.address, slot);
   if (!address) return noModuleThere(slot);
+  std::copy(request.begin(), request.end(), request_.begin());
   std::array<Message, 2> messages{{
-      {*address, false, held_.data(), static_cast<std::uint16_t>(heldLength_)},
+      {*address, false, request_.data(), static_cast<std::uint16_t>(request.size())},
       {*address, true, reply_.data(), static_cast<std::uint16_t>(length)},
   }};
   return run(slot, *address, messages);
 }
 
-Outcome I2cDevBus::receive(std::uint8_t slot, std::span<std::uint8_t> buffer, bool final) {
-  if (buffer.size() > kMaxMessageBytes) return tooLong("Tarvish_Receive", buffer.size());
-  Outcome read = readAnswer(slot, buffer.size(), final);
+Outcome I2cDevBus::receive(std::uint8_t slot, std::span<const std::uint8_t> request,
+                           std::span<std::uint8_t> buffer) {
+  Outcome read = readAnswer(slot, request, buffer.size());
   if (read.ok()) std::copy_n(reply_.begin(), buffer.size(), buffer.begin());
   return read;
 }
 
-Outcome I2cDevBus::receiveString(std::uint8_t slot, std::span<char> buffer, bool final) {
+Outcome I2cDevBus::receiveString(std::uint8_t slot, std::span<const std::uint8_t> request,
+                                 std::span<char> buffer) {
   // The text's maximum length is read; a longer buffer than one message
   // holds reads what one message holds.
   const std::size_t length = std::min(buffer.size(), kMaxMessageBytes);
-  Outcome read = readAnswer(slot, length, final);
+  Outcome read = readAnswer(slot, request, length);
   if (!read.ok()) return read;
   const auto end = std::find(reply_.begin(), reply_.begin() + length, std::uint8_t{0});
   const auto kept = std::min(static_cast<std::size_t>(end - reply_.begin()), buffer.size() - 1);
@@ -235,9 +199,6 @@ Outcome I2cDevBus::receiveString(std::uint8_t slot, std::span<char> buffer, bool
   return read;
 }
 
-Outcome I2cDevBus::flush() {
-  heldSlot_.reset();
-  return success();
-}
+Outcome I2cDevBus::flush() { return success(); }
 
 }  // namespace tarvish::i2cdev

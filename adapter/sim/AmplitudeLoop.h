@@ -8,10 +8,9 @@
 
 namespace tarvish::sim {
 
-// Operation modes.
-inline constexpr std::uint8_t kOutputOff = 0;
-inline constexpr std::uint8_t kMaximumDamping = 1;
-inline constexpr std::uint8_t kAmplitudeControl = 2;
+// The operation modes that run the loop; every other mode keeps the output
+// off.
+enum LoopMode : std::uint8_t { kMaximumDamping = 1, kAmplitudeControl = 2 };
 
 struct LoopSettings {
   std::uint8_t mode;         // any other value than 1 or 2 keeps the output off

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "../../device/Codec.h"
+#include "Codec.h"
 #include "Noise.h"
 
 namespace tarvish::sim {

@@ -47,31 +47,19 @@ std::string readReply(std::string_view entry, Replies& replies) {
 }
 
 std::string readReplies(std::string_view value, Knobs& knobs) {
-  Replies replies;
-  for (std::string_view entry : splitList(value)) {
-    if (std::string problem = readReply(entry, replies); !problem.empty()) return problem;
-  }
-  knobs.replies = std::move(replies);
-  return {};
-}
-
-std::string readState(std::string_view value, Knobs& knobs) {
-  knobs.statePath = value;
-  return {};
+  return readItems(value, knobs.replies, readReply);
 }
 
 constexpr KnobReader<Knobs> kKnobs[] = {
+    {"TARVISH_STATE", readText<Knobs, &Knobs::statePath>},
     {"TARVISH_MODULE_SLOT", readModuleSlot},
     {"TARVISH_REPLY", readReplies},
-    {"TARVISH_STATE", readState},
 };
 
 }  // namespace
 
 Knobs readKnobs(const Lookup& lookup, std::vector<std::string>& problems) {
-  Knobs knobs;
-  readEach(kKnobs, lookup, knobs, problems);
-  return knobs;
+  return readKnobTable(kKnobs, lookup, problems);
 }
 
 }  // namespace tarvish::sim

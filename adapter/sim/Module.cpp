@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "../../device/Codec.h"
 #include "Clock.h"
+#include "Codec.h"
 #include "Hex.h"
 #include "Housekeeping.h"
 #include "ModuleFilter.h"
@@ -17,11 +17,6 @@ namespace {
 
 constexpr const char* kDataRefused = "I2C data not acknowledged";
 constexpr const char* kReadRefused = "I2C read not acknowledged";
-
-// Codes of the settings the amplitude loop of a channel depends on.
-constexpr std::uint8_t kDesiredAmplitude = 0x19;
-constexpr std::uint8_t kFlt = 0x1B;
-constexpr std::uint8_t kOperationMode = 0x21;
 
 Outcome refuseSend(const std::string& why) { return failure(kRefused, why, kDataRefused); }
 Outcome refuseRead(const std::string& why) { return failure(kRefused, why, kReadRefused); }
@@ -37,7 +32,6 @@ Module::Module(const Clock& clock, Replies fixedReplies, std::uint32_t seed)
       settings_(powerOnSettings()) {}
 
 Outcome Module::send(std::span<const std::uint8_t> data, bool final) {
-  pending_.reset();  // a new request abandons an unread answer
   if (data.empty()) return refuseSend("Empty request: a request starts with a command code");
   const std::uint8_t code = data[0];
   const std::optional<Addressed> at = lookup(code);
@@ -49,7 +43,6 @@ Outcome Module::send(std::span<const std::uint8_t> data, bool final) {
       return refuseSend("Command code " + hexCode(code) + " sent with " + byteCount(dataBytes) +
                         " of data and final 0: a query is the bare code");
     }
-    pending_ = code;
     return success();
   }
   if (dataBytes == 0) {
@@ -68,33 +61,16 @@ Outcome Module::send(std::span<const std::uint8_t> data, bool final) {
   return success();
 }
 
-std::optional<Addressed> Module::takePending(Outcome& refusal, bool final) {
-  const std::optional<std::uint8_t> code = pending_;
-  pending_.reset();  // a receive ends the transaction, answered or not
-  if (!code) {
-    refusal = refuseRead("No query pending: send the bare command code with final 0 first");
-    return std::nullopt;
-  }
-  if (!final) {
-    refusal = refuseRead("Receive with final 0: the answer to command code " + hexCode(*code) +
-                         " ends the transaction");
-    return std::nullopt;
-  }
-  return lookup(*code);
-}
-
-Outcome Module::receive(std::span<std::uint8_t> buffer, bool final) {
-  Outcome refusal;
-  const std::optional<Addressed> at = takePending(refusal, final);
-  if (!at) return refusal;
+Outcome Module::receive(std::uint8_t code, std::span<std::uint8_t> buffer) {
+  const std::optional<Addressed> at = lookup(code);
+  if (!at) return refuseRead("Unknown command code " + hexCode(code));
   const Register& reg = *at->reg;
-  const std::string code = hexCode(static_cast<std::uint8_t>(reg.code + at->channel));
   if (reg.source == Source::Text) {
-    return refuseRead("Command code " + code + " (" + reg.name +
+    return refuseRead("Command code " + hexCode(code) + " (" + reg.name +
                       ") answers with a text: receive it as a string");
   }
   if (buffer.size() != reg.replyBytes) {
-    return refuseRead("Command code " + code + " (" + reg.name + ") answers " +
+    return refuseRead("Command code " + hexCode(code) + " (" + reg.name + ") answers " +
                       byteCount(reg.replyBytes) + ", " + std::to_string(buffer.size()) +
                       " requested");
   }
@@ -103,14 +79,12 @@ Outcome Module::receive(std::span<std::uint8_t> buffer, bool final) {
   return success();
 }
 
-Outcome Module::receiveString(std::span<char> buffer, bool final) {
-  Outcome refusal;
-  const std::optional<Addressed> at = takePending(refusal, final);
-  if (!at) return refusal;
+Outcome Module::receiveString(std::uint8_t code, std::span<char> buffer) {
+  const std::optional<Addressed> at = lookup(code);
+  if (!at) return refuseRead("Unknown command code " + hexCode(code));
   const Register& reg = *at->reg;
   if (reg.source != Source::Text) {
-    const std::string code = hexCode(static_cast<std::uint8_t>(reg.code + at->channel));
-    return refuseRead("Command code " + code + " (" + reg.name + ") answers " +
+    return refuseRead("Command code " + hexCode(code) + " (" + reg.name + ") answers " +
                       byteCount(reg.replyBytes) + ", not a text: receive it as bytes");
   }
   const std::vector<std::uint8_t> text = answer(*at);
@@ -184,12 +158,14 @@ void Module::store(const Addressed& at, std::span<const std::uint8_t> data) {
 void Module::advanceLoops() {
   const double now = clock_.seconds();
   for (int channel = 0; channel < 2; ++channel) {
-    const std::vector<std::uint8_t>& flt = settings_.at(static_cast<std::uint8_t>(kFlt + channel));
+    const auto setting = [&](Loop input) -> const std::vector<std::uint8_t>& {
+      return settings_.at(static_cast<std::uint8_t>(loopCode(input) + channel));
+    };
+    const std::vector<std::uint8_t>& filter = setting(Loop::Filter);
     const LoopSettings loop{
-        settings_.at(static_cast<std::uint8_t>(kOperationMode + channel))[0],
-        static_cast<double>(orvex::wire::readU16(
-            settings_.at(static_cast<std::uint8_t>(kDesiredAmplitude + channel)).data())),
-        fltTimeConstant(orvex::wire::readU16(flt.data()), flt[2]),
+        setting(Loop::Mode)[0],
+        static_cast<double>(orvex::wire::readU16(setting(Loop::Desired).data())),
+        fltTimeConstant(orvex::wire::readU16(filter.data()), filter[2]),
     };
     loops_[static_cast<std::size_t>(channel)].advance(now, loop);
   }

@@ -1,9 +1,10 @@
 // The simulated module's protocol engine. It sees the transfers that reach
-// its slot and checks each transaction's shape as the module does: a query
-// is the bare code sent with final 0, answered by the very next receive of
-// exactly the answer's length (a text by a string receive); a setting is one
-// final send of the code and exactly its data bytes. Anything else is
-// refused with a status and a text; a refused transfer changes nothing.
+// its slot and checks each one's shape as the module does: a query is a
+// known bare code sent with final 0, its answer read with exactly the
+// answer's length (a text by a string receive); a setting is one final send
+// of the code and exactly its data bytes. Anything else is refused with a
+// status and a text; a refused transfer changes nothing. Which query a
+// receive answers is the adapter's business (HeldQuery.h): it names it.
 #pragma once
 
 #include <array>
@@ -26,11 +27,9 @@ class Module {
   Module(const Clock& clock, Replies fixedReplies, std::uint32_t seed);
 
   Outcome send(std::span<const std::uint8_t> data, bool final);
-  Outcome receive(std::span<std::uint8_t> buffer, bool final);
-  Outcome receiveString(std::span<char> buffer, bool final);
-
-  // Drops a query whose answer was never read.
-  void abandonQuery() { pending_.reset(); }
+  // The answer to the query of code.
+  Outcome receive(std::uint8_t code, std::span<std::uint8_t> buffer);
+  Outcome receiveString(std::uint8_t code, std::span<char> buffer);
 
   const Settings& settings() const { return settings_; }
   // Takes over stored settings; codes that are not settings, or bytes of the
@@ -42,8 +41,6 @@ class Module {
   }
 
  private:
-  // The pending query's register, or a refusal of the receive.
-  std::optional<Addressed> takePending(Outcome& refusal, bool final);
   std::vector<std::uint8_t> answer(const Addressed& at);
   void store(const Addressed& at, std::span<const std::uint8_t> data);
   void advanceLoops();
@@ -53,7 +50,6 @@ class Module {
   Replies fixedReplies_;
   Noise noise_;
   Settings settings_;
-  std::optional<std::uint8_t> pending_;
   std::array<AmplitudeLoop, 2> loops_{};
   std::function<void(const Settings&)> listener_;
 };

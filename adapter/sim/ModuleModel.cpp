@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "../../device/Codec.h"
+#include "Codec.h"
 #include "ModuleFilter.h"
 
 namespace tarvish::sim {
@@ -11,31 +11,31 @@ namespace {
 
 // clang-format off
 constexpr std::array kRegisters{
-  //        name                      code  per-ch reply signed data source                      value     text
-  Register{"identification",          0x00, false,  2, false, 0, Source::Constant,          0x9647,   nullptr},
-  Register{"product identification",  0x01, false, 81, false, 0, Source::Text,              0,        "Orvex two-channel signal module, simulated"},
-  Register{"product number",          0x02, false,  4, false, 0, Source::Constant,          4711,     nullptr},
-  Register{"firmware version",        0x03, false,  2, false, 0, Source::Constant,          0x0105,   nullptr},
-  Register{"firmware date",           0x04, false, 16, false, 0, Source::Text,              0,        "Nov 27 2026"},
-  Register{"uptime",                  0x05, false,  6, false, 0, Source::Uptime,            0,        nullptr},
-  Register{"5 V supply",              0x06, false,  2, false, 0, Source::Supply5V,          0,        nullptr},
-  Register{"3.3 V supply",            0x07, false,  2, false, 0, Source::Supply3V,          0,        nullptr},
-  Register{"temperature",             0x08, false,  2, false, 0, Source::Temperature,       0,        nullptr},
-  Register{"CPU clock",               0x09, false,  4, false, 0, Source::Constant,          48000000, nullptr},
-  Register{"peripheral clock",        0x0A, false,  4, false, 0, Source::Constant,          24000000, nullptr},
-  Register{"ADC clock",               0x0B, false,  4, false, 0, Source::Constant,          12000000, nullptr},
-  Register{"DAC clock",               0x0C, false,  4, false, 0, Source::Constant,          96000,    nullptr},
-  Register{"filter clock",            0x0D, false,  4, false, 0, Source::Constant,          100000,   nullptr},
-  Register{"offset range",            0x0E, false,  2, true,  2, Source::Stored,            1000,     nullptr},
-  Register{"offset",                  0x0F, true,   2, true,  2, Source::Stored,            0,        nullptr},
-  Register{"LPF",                     0x11, true,   3, false, 1, Source::FilterPair,        10,       nullptr},
-  Register{"HPF Tau",                 0x13, true,   1, false, 1, Source::Stored,            5,        nullptr},
-  Register{"amplification",           0x15, true,   2, false, 2, Source::Stored,            256,      nullptr},
-  Register{"polarity",                0x17, true,   1, false, 1, Source::Stored,            0,        nullptr},
-  Register{"desired amplitude",       0x19, true,   2, false, 2, Source::Stored,            1000,     nullptr},
-  Register{"FLT",                     0x1B, true,   3, false, 1, Source::FilterPair,        10,       nullptr},
-  Register{"measured amplitude",      0x1F, true,   2, false, 0, Source::MeasuredAmplitude, 0,        nullptr},
-  Register{"operation mode",          0x21, true,   1, false, 1, Source::Stored,            0,        nullptr},
+  //        name                      code  per-ch reply loop          data source                      value     text
+  Register{"identification",          0x00, false,  2, Loop::None,     0, Source::Constant,          0x9647,   nullptr},
+  Register{"product identification",  0x01, false, 81, Loop::None,     0, Source::Text,              0,        "Orvex two-channel signal module, simulated"},
+  Register{"product number",          0x02, false,  4, Loop::None,     0, Source::Constant,          4711,     nullptr},
+  Register{"firmware version",        0x03, false,  2, Loop::None,     0, Source::Constant,          0x0105,   nullptr},
+  Register{"firmware date",           0x04, false, 16, Loop::None,     0, Source::Text,              0,        "Nov 27 2026"},
+  Register{"uptime",                  0x05, false,  6, Loop::None,     0, Source::Uptime,            0,        nullptr},
+  Register{"5 V supply",              0x06, false,  2, Loop::None,     0, Source::Supply5V,          0,        nullptr},
+  Register{"3.3 V supply",            0x07, false,  2, Loop::None,     0, Source::Supply3V,          0,        nullptr},
+  Register{"temperature",             0x08, false,  2, Loop::None,     0, Source::Temperature,       0,        nullptr},
+  Register{"CPU clock",               0x09, false,  4, Loop::None,     0, Source::Constant,          48000000, nullptr},
+  Register{"peripheral clock",        0x0A, false,  4, Loop::None,     0, Source::Constant,          24000000, nullptr},
+  Register{"ADC clock",               0x0B, false,  4, Loop::None,     0, Source::Constant,          12000000, nullptr},
+  Register{"DAC clock",               0x0C, false,  4, Loop::None,     0, Source::Constant,          96000,    nullptr},
+  Register{"filter clock",            0x0D, false,  4, Loop::None,     0, Source::Constant,          100000,   nullptr},
+  Register{"offset range",            0x0E, false,  2, Loop::None,     2, Source::Stored,            1000,     nullptr},
+  Register{"offset",                  0x0F, true,   2, Loop::None,     2, Source::Stored,            0,        nullptr},
+  Register{"LPF",                     0x11, true,   3, Loop::None,     1, Source::FilterPair,        10,       nullptr},
+  Register{"HPF Tau",                 0x13, true,   1, Loop::None,     1, Source::Stored,            5,        nullptr},
+  Register{"amplification",           0x15, true,   2, Loop::None,     2, Source::Stored,            256,      nullptr},
+  Register{"polarity",                0x17, true,   1, Loop::None,     1, Source::Stored,            0,        nullptr},
+  Register{"desired amplitude",       0x19, true,   2, Loop::Desired,  2, Source::Stored,            1000,     nullptr},
+  Register{"FLT",                     0x1B, true,   3, Loop::Filter,   1, Source::FilterPair,        10,       nullptr},
+  Register{"measured amplitude",      0x1F, true,   2, Loop::None,     0, Source::MeasuredAmplitude, 0,        nullptr},
+  Register{"operation mode",          0x21, true,   1, Loop::Mode,     1, Source::Stored,            0,        nullptr},
 };
 // clang-format on
 
@@ -65,14 +65,19 @@ std::vector<std::uint8_t> powerOnBytes(const Register& r) {
 
 }  // namespace
 
-std::span<const Register> registers() { return kRegisters; }
-
 std::optional<Addressed> lookup(std::uint8_t code) {
   for (const Register& r : kRegisters) {
     if (code == r.code) return Addressed{&r, 0};
     if (r.perChannel && code == r.code + 1) return Addressed{&r, 1};
   }
   return std::nullopt;
+}
+
+std::uint8_t loopCode(Loop input) {
+  for (const Register& r : kRegisters) {
+    if (r.loop == input) return r.code;
+  }
+  return 0;
 }
 
 Settings powerOnSettings() {

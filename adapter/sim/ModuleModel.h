@@ -26,20 +26,25 @@ enum class Source : std::uint8_t {
   MeasuredAmplitude,  // millivolts, from the channel's amplitude loop
 };
 
+// What a channel's amplitude loop takes from a setting.
+enum class Loop : std::uint8_t {
+  None,
+  Desired,  // the desired amplitude it approaches in amplitude control
+  Filter,   // the filter whose time constant it follows
+  Mode,     // the operation mode that runs it
+};
+
 struct Register {
   const char* name;
   std::uint8_t code;        // the module-wide code, or channel X's
   bool perChannel;          // channel Y answers at code + 1
   std::uint8_t replyBytes;  // answer length; for a text its maximum, terminator included
-  bool isSigned;            // the answer's integer reads as two's complement
+  Loop loop;                // what the amplitude loop takes from it
   std::uint8_t dataBytes;   // data bytes a setting carries; 0 = read only
   Source source;
   std::uint32_t value;  // the constant answer, or a setting's power-on raw value
   const char* text;     // the text answer
 };
-
-// Every register of the module, ordered by code.
-std::span<const Register> registers();
 
 // The register a code addresses and its channel (0 = X, 1 = Y).
 struct Addressed {
@@ -47,6 +52,9 @@ struct Addressed {
   int channel;
 };
 std::optional<Addressed> lookup(std::uint8_t code);
+
+// The code (channel X's) of the register that gives the amplitude loop input.
+std::uint8_t loopCode(Loop input);
 
 // Every settable code (per-channel registers once per channel), each with the
 // bytes it answers: the module's settings.

@@ -7,7 +7,7 @@ namespace tarvish::sim {
 namespace {
 
 // Restores the kept settings and keeps every later setting in the file.
-void keepSettings(Module& module, const std::string& path, const Simulator::Report& report) {
+void keepSettings(Module& module, const std::string& path, const Report& report) {
   if (path.empty()) return;
   std::string problem;
   if (std::optional<Settings> stored = loadState(path, problem)) module.restore(*stored);
@@ -28,7 +28,7 @@ Simulator::Simulator(const Knobs& knobs, const Clock& clock, const Report& repor
                      const FrontKnobs& front, Trace trace)
     : module_(clock, knobs.replies, kNoiseSeed),
       bus_(knobs.module(front.slot) ? &module_ : nullptr, knobs.module(front.slot).value_or(0)),
-      adapter_(bus_, front.slot, front.version, FaultInjection(front.failures), std::move(trace)) {
+      adapter_(bus_, front, std::move(trace)) {
   keepSettings(module_, knobs.statePath, report);
 }
 

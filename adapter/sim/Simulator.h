@@ -24,8 +24,6 @@ inline constexpr std::uint32_t kNoiseSeed = 0x4F52;
 class Simulator {
  public:
   // report receives each problem met on the way, naming its variable.
-  using Report = tarvish::Report;
-
   Simulator(const Knobs& knobs, const Clock& clock, const Report& report,
             const FrontKnobs& front = {}, Trace trace = {});
 

@@ -25,6 +25,13 @@ struct DecodedKey {
 // sequence is dropped whole.
 DecodedKey decodeKey(std::span<const unsigned char> bytes, bool complete);
 
+// The key of the first byte of an input that is not a terminal, where every
+// byte is the key of its code. No key has the code 0: such a byte is skipped.
+constexpr DecodedKey decodeStreamKey(unsigned char byte) {
+  if (byte == 0) return {DecodedKey::Kind::kSkip, 0, 1};
+  return {DecodedKey::Kind::kKey, byte, 1};
+}
+
 // Longest unfinished escape sequence that is waited for; one that grows longer
 // without its final byte is dropped as far as it came.
 inline constexpr std::size_t kMaxSequenceLength = 32;

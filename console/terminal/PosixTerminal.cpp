@@ -29,7 +29,7 @@
 #include "ByteQueue.h"
 #include "CursorReport.h"
 #include "KeyDecoder.h"
-#include "Terminal.h"
+#include "TerminalBase.h"
 #include "TerminalGuard.h"
 
 namespace orvex::console {
@@ -41,8 +41,6 @@ namespace {
 constexpr int kSequenceWaitMs = 50;
 // How long the terminal may take to answer a cursor position request.
 constexpr int kCursorReportWaitMs = 200;
-// How long before its end a pause stops sleeping and watches the clock.
-constexpr std::int64_t kPauseFinishNs = 20000;
 constexpr std::size_t kReadChunk = 4096;
 
 std::int64_t monotonicNs() {
@@ -57,7 +55,7 @@ std::int64_t monotonicMs() {
   return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
-class PosixTerminal final : public Terminal {
+class PosixTerminal final : public TerminalBase {
  public:
   PosixTerminal()
       : inputIsTerminal_(isatty(STDIN_FILENO) == 1),
@@ -68,23 +66,9 @@ class PosixTerminal final : public Terminal {
     // pause of 1 ms lasts about 1 ms.
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
 #endif
-    if (isatty(STDOUT_FILENO) == 1) {
-      // Prompts appear before the entry is read, and standard output and
-      // direct output appear in the order they are written.
-      std::setvbuf(stdout, nullptr, _IONBF, 0);
-    }
-    if (inputIsTerminal_) {
-      guarded_ = guardTerminal();
-      enterMode(TerminalMode::kKeys);
-    }
+    if (isatty(STDOUT_FILENO) == 1) unbufferOutput();
+    if (inputIsTerminal_) takeKeys();
   }
-
-  ~PosixTerminal() override {
-    if (guarded_) releaseTerminal();
-  }
-
-  PosixTerminal(const PosixTerminal&) = delete;
-  PosixTerminal& operator=(const PosixTerminal&) = delete;
 
   bool keyWaiting() override {
     if (!inputEnded_) fillInput(0);
@@ -121,34 +105,6 @@ class PosixTerminal final : public Terminal {
       if (inputEnded_) return kKeyEnd;
       fillInput(-1);
     }
-  }
-
-  int entryPeek() override {
-    ByteQueue& buffer = entryBuffer();
-    while (buffer.empty()) {
-      if (inputEnded_ || entryEnded_) return kEntryEnd;
-      if (inputIsTerminal_) {
-        readEntryLine();
-      } else {
-        fillInput(-1);
-      }
-    }
-    return buffer.front();
-  }
-
-  int entryGet() override {
-    const int c = entryPeek();
-    if (c == kEntryEnd) {
-      entryEnded_ = false;  // the end is taken; a terminal may give more lines
-    } else {
-      ByteQueue& buffer = entryBuffer();
-      buffer.pop(1);
-    }
-    return c;
-  }
-
-  void discardEntryLine() override {
-    if (inputIsTerminal_) entry_.pop(entry_.view().size());
   }
 
   bool isScreen() const override { return screen_; }
@@ -193,34 +149,34 @@ class PosixTerminal final : public Terminal {
 
   std::int64_t nowUs() override { return (monotonicNs() - originNs_) / 1000; }
 
-  void sleepUs(std::int64_t us) override {
-    if (us <= 0) return;
-    const std::int64_t deadline = monotonicNs() + us * 1000;
-    // The system wakes a sleeper a little late; the last stretch is waited out
-    // on the clock, so that a short pause does not end early or late.
-    const std::int64_t wake = deadline - kPauseFinishNs;
-    timespec until{static_cast<time_t>(wake / 1000000000), static_cast<long>(wake % 1000000000)};
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
-    }
-    while (monotonicNs() < deadline) {
-    }
-  }
-
-  std::uint32_t millis() override {
-    return static_cast<std::uint32_t>((monotonicNs() - originNs_) / 1000000);
-  }
-
  private:
   // Entries on a terminal have a buffer of their own; otherwise they share the
   // one input stream with the keys.
-  ByteQueue& entryBuffer() { return inputIsTerminal_ ? entry_ : input_; }
+  bool entriesHaveLines() const override { return inputIsTerminal_; }
+
+  int streamPeek() override {
+    while (input_.empty()) {
+      if (inputEnded_) return kEntryEnd;
+      fillInput(-1);
+    }
+    return input_.front();
+  }
+
+  void streamPop() override { input_.pop(1); }
+
+  void sleepCoarseUs(std::int64_t us) override {
+    if (us <= 0) return;
+    const std::int64_t wake = monotonicNs() + us * 1000;
+    timespec until{static_cast<time_t>(wake / 1000000000), static_cast<long>(wake % 1000000000)};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+    }
+  }
 
   // The first key of the input buffer. Bytes from a terminal are decoded;
   // otherwise every byte is a key.
   DecodedKey decode(bool complete) const {
     if (inputIsTerminal_) return decodeKey(input_.view(), complete);
-    if (input_.front() == 0) return {DecodedKey::Kind::kSkip, 0, 1};  // no key has the code 0
-    return {DecodedKey::Kind::kKey, input_.front(), 1};
+    return decodeStreamKey(input_.front());
   }
 
   // Drops leading bytes that form no key, so that a waiting key is one that
@@ -249,16 +205,21 @@ class PosixTerminal final : public Terminal {
     }
   }
 
+  // One read of standard input, appended to `into`: the number of bytes, 0
+  // at the end of input, or -1 with errno set.
+  static ssize_t readSome(ByteQueue& into) {
+    unsigned char chunk[kReadChunk];
+    const ssize_t n = read(STDIN_FILENO, chunk, sizeof chunk);
+    if (n > 0) into.append(chunk, chunk + n);
+    return n;
+  }
+
   // Reads what standard input holds into `into`. Returns false when nothing
   // was read and input goes on; the end of input or a lost terminal sets
   // inputEnded_.
   bool readInto(ByteQueue& into) {
-    unsigned char chunk[kReadChunk];
-    const ssize_t n = read(STDIN_FILENO, chunk, sizeof chunk);
-    if (n > 0) {
-      into.append(chunk, chunk + n);
-      return true;
-    }
+    const ssize_t n = readSome(into);
+    if (n > 0) return true;
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) return false;
     endInput();
     return false;
@@ -271,22 +232,13 @@ class PosixTerminal final : public Terminal {
     return readInto(input_) || inputEnded_;
   }
 
-  void endInput() {
-    inputEnded_ = true;
-    if (guarded_) enterMode(TerminalMode::kSaved);
-  }
-
   // One line from the terminal, edited and echoed by the terminal itself.
-  void readEntryLine() {
+  void readEntryLine() override {
     enterMode(TerminalMode::kEntry);
     for (;;) {
       waitForInput(-1);
-      unsigned char chunk[kReadChunk];
-      const ssize_t n = read(STDIN_FILENO, chunk, sizeof chunk);
-      if (n > 0) {
-        entry_.append(chunk, chunk + n);
-        break;
-      }
+      const ssize_t n = readSome(entry_);
+      if (n > 0) break;
       if (n == 0) {
         entryEnded_ = true;  // end of input typed on an empty line
         break;
@@ -329,12 +281,8 @@ class PosixTerminal final : public Terminal {
   const bool inputIsTerminal_;
   const bool screen_;
   const std::int64_t originNs_;
-  bool guarded_ = false;
-  bool inputEnded_ = false;  // end of input or lost terminal: final
-  bool entryEnded_ = false;  // an entry read met the end; taken by entryGet
-  ByteQueue input_;          // keys (terminal), or the whole input stream
-  ByteQueue entry_;          // the rest of the last entry line (terminal)
-  int column_ = 1;           // last known cursor position
+  ByteQueue input_;  // keys (terminal), or the whole input stream
+  int column_ = 1;   // last known cursor position
   int row_ = 1;
 };
 

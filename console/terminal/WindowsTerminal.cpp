@@ -27,8 +27,9 @@
 #include <thread>
 
 #include "ByteQueue.h"
+#include "KeyDecoder.h"
 #include "KeyRecord.h"
-#include "Terminal.h"
+#include "TerminalBase.h"
 #include "TerminalGuard.h"
 
 namespace orvex::console {
@@ -41,8 +42,6 @@ constexpr std::size_t kReadChunk = 4096;
 #ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
 #define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
 #endif
-// How long before its end a pause stops sleeping and watches the clock.
-constexpr std::int64_t kPauseFinishUs = 60;
 
 class PerformanceCounter {
  public:
@@ -123,7 +122,7 @@ struct StreamInput {
   }
 };
 
-class WindowsTerminal final : public Terminal {
+class WindowsTerminal final : public TerminalBase {
  public:
   WindowsTerminal()
       : in_(GetStdHandle(STD_INPUT_HANDLE)),
@@ -133,9 +132,7 @@ class WindowsTerminal final : public Terminal {
         screen_(inputIsConsole_ && outputIsConsole_),
         origin_(clock_.nowUs()) {
     if (outputIsConsole_) {
-      // Prompts appear before the entry is read, and standard output and
-      // direct output appear in the order they are written.
-      std::setvbuf(stdout, nullptr, _IONBF, 0);
+      unbufferOutput();
       // The bytes reach the console unchanged, which reads them in its
       // output code page (0xF8 the degree sign); in text mode the C runtime
       // may take them for the ANSI code page instead. The console starts a
@@ -143,25 +140,17 @@ class WindowsTerminal final : public Terminal {
       _setmode(_fileno(stdout), _O_BINARY);
     }
     if (inputIsConsole_) {
-      guarded_ = guardTerminal();
-      enterMode(TerminalMode::kKeys);
+      takeKeys();
     } else {
       stream_ = std::make_shared<StreamInput>();
       std::thread(StreamInput::read, stream_, in_).detach();
     }
   }
 
-  ~WindowsTerminal() override {
-    if (guarded_) releaseTerminal();
-  }
-
-  WindowsTerminal(const WindowsTerminal&) = delete;
-  WindowsTerminal& operator=(const WindowsTerminal&) = delete;
-
   bool keyWaiting() override {
     if (stream_) {
       const std::lock_guard lock(stream_->mutex);
-      dropZeroBytes();
+      dropNonKeyBytes();
       return !stream_->bytes.empty() || stream_->ended;
     }
     takeConsoleKeys();
@@ -178,7 +167,7 @@ class WindowsTerminal final : public Terminal {
     if (stream_) {
       std::unique_lock lock(stream_->mutex);
       const auto ready = [&] {
-        dropZeroBytes();
+        dropNonKeyBytes();
         return !stream_->bytes.empty() || stream_->ended;
       };
       if (timeoutMs < 0) {
@@ -205,11 +194,11 @@ class WindowsTerminal final : public Terminal {
     if (stream_) {
       std::unique_lock lock(stream_->mutex);
       stream_->arrived.wait(lock, [&] {
-        dropZeroBytes();
+        dropNonKeyBytes();
         return !stream_->bytes.empty() || stream_->ended;
       });
       if (stream_->bytes.empty()) return kKeyEnd;
-      const int key = stream_->bytes.front();
+      const int key = decodeStreamKey(stream_->bytes.front()).key;
       stream_->bytes.pop(1);
       return key;
     }
@@ -220,36 +209,6 @@ class WindowsTerminal final : public Terminal {
     const int key = keys_.front();
     keys_.pop_front();
     return key;
-  }
-
-  int entryPeek() override {
-    if (stream_) {
-      std::unique_lock lock(stream_->mutex);
-      stream_->arrived.wait(lock, [&] { return !stream_->bytes.empty() || stream_->ended; });
-      return stream_->bytes.empty() ? kEntryEnd : stream_->bytes.front();
-    }
-    while (entry_.empty()) {
-      if (inputEnded_ || entryEnded_) return kEntryEnd;
-      readEntryLine();
-    }
-    return entry_.front();
-  }
-
-  int entryGet() override {
-    const int c = entryPeek();
-    if (c == kEntryEnd) {
-      entryEnded_ = false;  // the end is taken; the console may give more lines
-    } else if (stream_) {
-      const std::lock_guard lock(stream_->mutex);
-      stream_->bytes.pop(1);
-    } else {
-      entry_.pop(1);
-    }
-    return c;
-  }
-
-  void discardEntryLine() override {
-    if (!stream_) entry_.pop(entry_.view().size());
   }
 
   bool isScreen() const override { return screen_; }
@@ -300,21 +259,22 @@ class WindowsTerminal final : public Terminal {
 
   std::int64_t nowUs() override { return clock_.nowUs() - origin_; }
 
-  void sleepUs(std::int64_t us) override {
-    if (us <= 0) return;
-    const std::int64_t deadline = clock_.nowUs() + us;
-    // The system wakes a sleeper a little late; the last stretch is waited out
-    // on the clock, so that a short pause does not end early or late.
-    timer_.sleepUs(deadline - kPauseFinishUs - clock_.nowUs());
-    while (clock_.nowUs() < deadline) {
-    }
-  }
-
-  std::uint32_t millis() override {
-    return static_cast<std::uint32_t>((clock_.nowUs() - origin_) / 1000);
-  }
-
  private:
+  bool entriesHaveLines() const override { return !stream_; }
+
+  int streamPeek() override {
+    std::unique_lock lock(stream_->mutex);
+    stream_->arrived.wait(lock, [&] { return !stream_->bytes.empty() || stream_->ended; });
+    return stream_->bytes.empty() ? kEntryEnd : stream_->bytes.front();
+  }
+
+  void streamPop() override {
+    const std::lock_guard lock(stream_->mutex);
+    stream_->bytes.pop(1);
+  }
+
+  void sleepCoarseUs(std::int64_t us) override { timer_.sleepUs(us); }
+
   static bool isConsoleInput(HANDLE handle) {
     DWORD mode = 0;
     return GetConsoleMode(handle, &mode) != 0;
@@ -325,9 +285,13 @@ class WindowsTerminal final : public Terminal {
     return GetConsoleScreenBufferInfo(handle, &info) != 0;
   }
 
-  // No key has the code 0; such bytes of the stream are dropped.
-  void dropZeroBytes() {
-    while (!stream_->bytes.empty() && stream_->bytes.front() == 0) stream_->bytes.pop(1);
+  // Drops leading bytes of the stream that are no key, so that a waiting key
+  // is one that readKey will return.
+  void dropNonKeyBytes() {
+    while (!stream_->bytes.empty() &&
+           decodeStreamKey(stream_->bytes.front()).kind == DecodedKey::Kind::kSkip) {
+      stream_->bytes.pop(1);
+    }
   }
 
   // Moves every waiting console input record into the key queue, without
@@ -372,14 +336,9 @@ class WindowsTerminal final : public Terminal {
     return static_cast<unsigned char>(byte);
   }
 
-  void endInput() {
-    inputEnded_ = true;
-    if (guarded_) enterMode(TerminalMode::kSaved);
-  }
-
   // One line from the console, edited and echoed by the console itself; the
   // line end becomes "\n". Ctrl+Z at the start of a line ends the entry input.
-  void readEntryLine() {
+  void readEntryLine() override {
     enterMode(TerminalMode::kEntry);
     char chunk[kReadChunk];
     DWORD n = 0;
@@ -407,11 +366,7 @@ class WindowsTerminal final : public Terminal {
   PerformanceCounter clock_;
   PauseTimer timer_;
   const std::int64_t origin_;
-  bool guarded_ = false;
-  bool inputEnded_ = false;              // the console input is lost: final
-  bool entryEnded_ = false;              // an entry read met the end; taken by entryGet
   std::deque<int> keys_;                 // keys taken from the console's input records
-  ByteQueue entry_;                      // the rest of the last entry line (console)
   std::shared_ptr<StreamInput> stream_;  // standard input when it is no console
 };
 

@@ -1,14 +1,11 @@
 // The console's settings on Windows: the input mode of the console input and
-// the console's output code page are saved when the console is opened and put
-// back on every way out: release, normal exit, Ctrl+C, Ctrl+Break, closing
-// the console window, logoff and shutdown.
+// the console's output code page, put back on normal exit, Ctrl+C,
+// Ctrl+Break, closing the console window, logoff and shutdown.
 #include <windows.h>
 
-#include <cstdlib>
+#include "TerminalSettings.h"
 
-#include "TerminalGuard.h"
-
-namespace orvex::console {
+namespace orvex::console::settings {
 
 namespace {
 
@@ -16,8 +13,6 @@ namespace {
 DWORD gSavedInputMode = 0;
 UINT gSavedOutputCodePage = 0;
 volatile LONG gChanged = 0;  // the saved settings must be put back
-bool gGuarding = false;
-bool gExitHookInstalled = false;
 
 // Keys one by one without echo; Ctrl+C and Ctrl+Break still interrupt.
 DWORD keyMode(DWORD saved) {
@@ -32,32 +27,20 @@ DWORD entryMode(DWORD saved) {
          ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_PROCESSED_INPUT;
 }
 
-void restoreSaved() {
-  if (InterlockedExchange(&gChanged, 0) == 0) return;
-  SetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), gSavedInputMode);
-  if (gSavedOutputCodePage != 0) SetConsoleOutputCP(gSavedOutputCodePage);
-}
-
-void restoreAtExit() { restoreSaved(); }
-
 // Every control event ends the program by its default handling, after the
 // settings are back.
 BOOL WINAPI onControl(DWORD) {
-  restoreSaved();
+  restore();
   return FALSE;
 }
 
 }  // namespace
 
-bool guardTerminal() {
-  if (gGuarding) return true;
+bool save() {
   DWORD saved = 0;
   if (GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &saved) == 0) return false;
   gSavedInputMode = saved;
   gSavedOutputCodePage = GetConsoleOutputCP();
-  gGuarding = true;
-  if (!gExitHookInstalled) gExitHookInstalled = std::atexit(restoreAtExit) == 0;
-  SetConsoleCtrlHandler(onControl, TRUE);
   // The bytes the program writes are those of the OEM code page (the degree
   // sign 0xF8); a console set to another single-byte page is switched to it.
   // A UTF-8 console stays UTF-8, and the program writes UTF-8 to it.
@@ -69,23 +52,21 @@ bool guardTerminal() {
   return true;
 }
 
-void enterMode(TerminalMode mode) {
-  if (!gGuarding) return;
-  if (mode == TerminalMode::kSaved) {
-    restoreSaved();
-    return;
-  }
+void apply(TerminalMode mode) {
   InterlockedExchange(&gChanged, 1);
   SetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), mode == TerminalMode::kKeys
                                                      ? keyMode(gSavedInputMode)
                                                      : entryMode(gSavedInputMode));
 }
 
-void releaseTerminal() {
-  if (!gGuarding) return;
-  restoreSaved();
-  SetConsoleCtrlHandler(onControl, FALSE);
-  gGuarding = false;
+void restore() {
+  if (InterlockedExchange(&gChanged, 0) == 0) return;
+  SetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), gSavedInputMode);
+  if (gSavedOutputCodePage != 0) SetConsoleOutputCP(gSavedOutputCodePage);
 }
 
-}  // namespace orvex::console
+void installHandlers() { SetConsoleCtrlHandler(onControl, TRUE); }
+
+void removeHandlers() { SetConsoleCtrlHandler(onControl, FALSE); }
+
+}  // namespace orvex::console::settings

@@ -70,12 +70,12 @@ std::vector<std::uint8_t> FakeI2cDevice::answer(std::size_t length) {
   if (reg.source == sim::Source::Text) {
     // The text and its terminator, however long the read.
     std::vector<char> text(std::max<std::size_t>(length, reg.replyBytes) + 1, '\0');
-    if (!module_->receiveString(text, true).ok()) return wire;
+    if (!module_->receiveString(*code, text).ok()) return wire;
     const auto end = std::find(text.begin(), text.end(), '\0');
     bytes.assign(text.begin(), end + 1);
   } else {
     bytes.assign(reg.replyBytes, 0);
-    if (!module_->receive(bytes, true).ok()) return wire;
+    if (!module_->receive(*code, bytes).ok()) return wire;
   }
   std::copy_n(bytes.begin(), std::min(bytes.size(), length), wire.begin());
   return wire;

@@ -39,7 +39,7 @@ struct I2cRig {
       : module(clock, setup.replies, 7),
         fake(setup.bus, setup.module ? &module : nullptr, setup.moduleAddress),
         bus(fake, setup.selection, Trace([this](const std::string& l) { trace.push_back(l); })),
-        adapter(bus, 0, 0x0100, FaultInjection(setup.failures),
+        adapter(bus, {.failures = setup.failures},
                 Trace([this](const std::string& l) { trace.push_back(l); })) {}
 
   // The bare code with final 0, then count bytes; the first failing status or 0.

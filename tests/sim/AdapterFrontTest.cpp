@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Hex.h"
 #include "Outcome.h"
 #include "SimRig.h"
 
@@ -138,6 +139,26 @@ TEST(Trace, OneLinePerCallInTheDocumentedForm) {
       "Tarvish_Send(1, NULL, 1, 1) = -3\n",
   };
   EXPECT_EQ(rig.trace, expected);
+}
+
+TEST(Hex, NumbersHaveAtLeastTheirDigitsAndNeverLoseOne) {
+  const struct {
+    std::uint32_t value;
+    int digits;
+    const char* text;
+  } cases[] = {
+      {0x1F, 2, "0x1F"},
+      {0x0, 2, "0x00"},
+      {0x100, 4, "0x0100"},
+      {0x176, 2, "0x176"},
+      {0xA, 1, "0xA"},
+      {0xFFFFFFFF, 2, "0xFFFFFFFF"},
+      {0x12345678, 9, "0x12345678"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(hexNumber(c.value, c.digits), c.text);
+  }
+  EXPECT_EQ(hexCode(0x0E), "0x0E");
 }
 
 TEST(Trace, TextsAreQuotedWithEscapes) {

@@ -9,7 +9,7 @@
 #include <tuple>
 #include <vector>
 
-#include "../../device/Codec.h"
+#include "Codec.h"
 #include "Outcome.h"
 #include "SimRig.h"
 

@@ -25,8 +25,7 @@ struct Rig {
   explicit Rig(Knobs knobs = {}, FrontKnobs front = {})
       : module(clock, knobs.replies, 7),
         bus(knobs.module(front.slot) ? &module : nullptr, knobs.module(front.slot).value_or(0)),
-        adapter(bus, front.slot, front.version, FaultInjection(front.failures),
-                Trace([this](const std::string& line) { trace.push_back(line); })) {}
+        adapter(bus, front, Trace([this](const std::string& line) { trace.push_back(line); })) {}
 
   // Sends the bare code with final 0 and receives count bytes; the status of
   // the first failing transfer, or 0.

@@ -1,0 +1,54 @@
+// Orvex-Server: the module as an SCPI instrument on the network.
+#include <cstdio>
+
+#include <asio/io_context.hpp>
+
+#include "Log.h"
+#include "Options.h"
+#include "StartupChecks.h"
+#include "StopRequests.h"
+#include "Transport.h"
+
+namespace {
+
+// The listen addresses could not all be opened.
+constexpr int kCannotListen = 2;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace orvex::server;
+  const ParsedOptions parsed = parseOptions(argc, argv);
+  if (!parsed.options) {
+    std::fprintf(stderr, "Orvex-Server: %s\n%s", parsed.error.c_str(), usageText());
+    return orvex::kInvalidCommandLine;
+  }
+  const Options& options = *parsed.options;
+  if (options.help) {
+    std::fputs(usageText(), stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::printf("Orvex-Server %s\n", ORVEX_SERVER_VERSION);
+    return 0;
+  }
+
+  if (const auto failed = orvex::runStartupChecks(options.modes)) {
+    std::fflush(stdout);
+    return *failed;
+  }
+  std::fflush(stdout);
+
+  const Log log(options.trace);
+  asio::io_context io(1);
+  Transport transport(io, options, log);
+  StopRequests stopRequests(io, [&](const char* why) {
+    log.event(std::string("stopping (") + why + ")");
+    transport.stop();
+  });
+  if (!transport.listen()) return kCannotListen;
+  io.run();
+  stopRequests.finished();
+  log.event("stopped");
+  return 0;
+}

@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <system_error>
 
@@ -95,11 +96,17 @@ DecimalNumber parseDecimal(std::string_view text) {
   const auto [end, ec] =
       std::from_chars(digitsText.data(), digitsText.data() + digitsText.size(), value);
   if (ec == std::errc::result_out_of_range) {
-    // Beyond what a double holds, too large or too small.
-    number.result = DecimalNumber::Result::OutOfRange;
+    // Beyond what a double holds: too large is out of range, too small is
+    // as good as zero.
+    const double magnitude = std::strtod(std::string(digitsText).c_str(), nullptr);
+    if (std::fabs(magnitude) > 1) {
+      number.result = DecimalNumber::Result::OutOfRange;
+      return number;
+    }
+    value = std::copysign(0.0, magnitude);
+  } else if (ec != std::errc{} || end != digitsText.data() + digitsText.size()) {
     return number;
   }
-  if (ec != std::errc{} || end != digitsText.data() + digitsText.size()) return number;
   number.value = value;
   number.result = DecimalNumber::Result::Ok;
   return number;

@@ -11,6 +11,7 @@
 // Usage: orvex_server_bench SERVER [COMMAND ARG...]
 // Prints one "RESULT name value" line per figure; the exit status is 0 when
 // every reply was the one expected and the server ended with status 0.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -69,7 +70,11 @@ Server startServer(const char* program) {
   if (pipe(out) != 0) throw std::runtime_error("pipe");
   const pid_t pid = fork();
   if (pid == 0) {
+    // Its log would only clutter the figures.
+    const int null = open("/dev/null", O_WRONLY);
     dup2(out[1], STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+    close(null);
     close(out[0]);
     close(out[1]);
     for (char** variable = environ; *variable != nullptr;) {

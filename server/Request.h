@@ -11,6 +11,8 @@
 namespace orvex::server {
 
 struct Request {
+  Request(Client& from, std::uint8_t channelIndex) : client(from), channel(channelIndex) {}
+
   Client& client;
   std::uint8_t channel = 0;  // 0 for channel X (suffix 1), 1 for Y (suffix 2)
   double number = 0;         // a numeric parameter, in the command's unit

@@ -1,12 +1,12 @@
-#include <windows.h>
+// Asio first: it brings the socket headers that must come before windows.h.
+#include "StopRequests.h"
 
+#include <asio/post.hpp>
 #include <atomic>
 #include <chrono>
 #include <thread>
 
-#include <asio/post.hpp>
-
-#include "StopRequests.h"
+#include <windows.h>
 
 namespace orvex::server {
 

@@ -10,7 +10,7 @@ namespace orvex::server {
 namespace {
 
 // Output a client has not read yet beyond which its input waits.
-constexpr std::size_t kMostPendingOutput = 1024 * 1024;
+constexpr std::size_t kMostPendingOutput = std::size_t{1024} * 1024;
 
 }  // namespace
 

@@ -36,7 +36,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   const Log& log_;
   Client client_;
   LineFramer framer_;
-  std::array<char, 16 * 1024> input_{};
+  std::array<char, std::size_t{16} * 1024> input_{};
   std::string output_;   // replies not yet handed to the socket
   std::string writing_;  // the replies being written
   bool reading_ = false;

@@ -11,7 +11,7 @@ namespace orvex::server {
 
 class LineFramer {
  public:
-  static constexpr std::size_t kMaxLine = 64 * 1024;
+  static constexpr std::size_t kMaxLine = std::size_t{64} * 1024;
 
   // Feeds bytes; calls onLine(std::string_view) for each complete line and
   // onOverrun() for each line that was too long, in the order they end.

@@ -32,7 +32,7 @@ std::string shortest(Real value) {
   std::array<char, 64> buffer{};
   const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
                                        std::chars_format::scientific);
-  const std::string scientific(buffer.data(), ec == std::errc{} ? end : buffer.data());
+  std::string scientific(buffer.data(), ec == std::errc{} ? end : buffer.data());
   const std::size_t e = scientific.find('e');
   if (e == std::string::npos) return scientific;
   const int exponent = std::stoi(scientific.substr(e + 1));

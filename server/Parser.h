@@ -35,6 +35,6 @@ struct UnitSyntax {
   std::optional<ScpiError> error;
   ParsedUnit unit;
 };
-UnitSyntax parseUnit(std::string_view unit);
+UnitSyntax parseUnit(std::string_view text);
 
 }  // namespace orvex::server

@@ -1,5 +1,7 @@
 // Orvex-Server: the module as an SCPI instrument on the network.
 #include <cstdio>
+#include <exception>
+#include <string>
 
 #include <asio/io_context.hpp>
 
@@ -11,12 +13,11 @@
 
 namespace {
 
-// The listen addresses could not all be opened.
-constexpr int kCannotListen = 2;
+// The network could not be served: an address could not be listened on, or
+// the system refused what the server needs.
+constexpr int kNetworkFailure = 2;
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int runServer(int argc, char** argv) {
   using namespace orvex::server;
   const ParsedOptions parsed = parseOptions(argc, argv);
   if (!parsed.options) {
@@ -46,9 +47,20 @@ int main(int argc, char** argv) {
     log.event(std::string("stopping (") + why + ")");
     transport.stop();
   });
-  if (!transport.listen()) return kCannotListen;
+  if (!transport.listen()) return kNetworkFailure;
   io.run();
   stopRequests.finished();
   log.event("stopped");
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return runServer(argc, argv);
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "Orvex-Server: %s\n", failure.what());
+    return kNetworkFailure;
+  }
 }

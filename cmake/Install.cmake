@@ -47,10 +47,12 @@ foreach(page Orvex-Test.1 Orvex-Server.1)
   endif()
 endforeach()
 
-# The server's systemd unit, naming the installed program.
+# The server's systemd unit, naming the installed program: written when the
+# installation runs, so that it holds the prefix installed to.
 if(NOT WIN32)
-  configure_file(server/orvex-server.service.in ${CMAKE_CURRENT_BINARY_DIR}/orvex-server.service
-                 @ONLY)
-  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/orvex-server.service
-          DESTINATION ${CMAKE_INSTALL_LIBDIR}/systemd/system)
+  set(unit ${CMAKE_CURRENT_BINARY_DIR}/orvex-server.service)
+  install(CODE "
+    set(ORVEX_SERVER_BINDIR \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+    configure_file(\"${CMAKE_CURRENT_SOURCE_DIR}/server/orvex-server.service.in\" \"${unit}\" @ONLY)")
+  install(FILES ${unit} DESTINATION ${CMAKE_INSTALL_LIBDIR}/systemd/system)
 endif()

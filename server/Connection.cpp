@@ -1,5 +1,6 @@
 #include "Connection.h"
 
+#include <asio/post.hpp>
 #include <asio/write.hpp>
 
 #include "Executor.h"
@@ -34,7 +35,10 @@ void Connection::close() {
 }
 
 void Connection::read() {
-  if (reading_ || inputEnded_ || closed_ || output_.size() >= kMostPendingOutput) return;
+  if (reading_ || inputEnded_ || closed_ || !lines_.empty() ||
+      output_.size() >= kMostPendingOutput) {
+    return;
+  }
   reading_ = true;
   socket_.async_read_some(asio::buffer(input_),
                           [self = shared_from_this()](const asio::error_code& ec, std::size_t n) {
@@ -54,20 +58,34 @@ void Connection::read() {
 void Connection::received(std::size_t size) {
   framer_.feed(
       std::string_view(input_.data(), size),
-      [this](std::string_view line) {
-        log_.trace(id_, "<<", line);
-        if (auto reply = executeLine(client_, line)) {
-          log_.trace(id_, ">>", *reply);
-          output_ += *reply;
-          output_ += '\n';
-        }
-      },
-      [this] {
-        log_.trace(id_, "<<", "(line longer than 65536 bytes dropped)");
-        client_.report(ScpiError::InputBufferOverrun);
-      });
+      [this](std::string_view line) { lines_.emplace_back(std::string(line)); },
+      [this] { lines_.emplace_back(std::nullopt); });
+  work();
+}
+
+void Connection::work() {
+  if (closed_) return;
+  if (lines_.empty() || output_.size() >= kMostPendingOutput) return read();
+  const std::optional<std::string> line = std::move(lines_.front());
+  lines_.pop_front();
+  if (!line) {
+    log_.trace(id_, "<<", "(line longer than 65536 bytes dropped)");
+    client_.report(ScpiError::InputBufferOverrun);
+  } else {
+    log_.trace(id_, "<<", *line);
+    if (auto reply = executeLine(client_, *line)) {
+      log_.trace(id_, ">>", *reply);
+      output_ += *reply;
+      output_ += '\n';
+    }
+  }
   write();
-  read();
+  if (workPosted_) return;
+  workPosted_ = true;
+  asio::post(socket_.get_executor(), [self = shared_from_this()] {
+    self->workPosted_ = false;
+    self->work();
+  });
 }
 
 void Connection::write() {
@@ -78,9 +96,11 @@ void Connection::write() {
                       self->writing_.clear();
                       if (self->closed_) return;
                       if (ec) return self->close();
-                      if (self->inputEnded_ && self->output_.empty()) return self->close();
+                      if (self->inputEnded_ && self->output_.empty() && self->lines_.empty()) {
+                        return self->close();
+                      }
                       self->write();
-                      self->read();
+                      if (!self->workPosted_) self->work();
                     });
 }
 

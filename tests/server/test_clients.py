@@ -111,3 +111,18 @@ def test_a_client_that_never_reads_does_not_stall_the_others() -> None:
         assert other.query("*OPC?") == "1"
         greedy.close()
         assert other.query("SYST:VERS?") == "1999.0"
+
+
+def test_a_long_batch_of_one_client_does_not_hold_up_another() -> None:
+    with Server(["--listen", "127.0.0.1:0", "--trace"]) as server:
+        with server.connect() as busy, server.connect() as other:
+            assert other.query("*OPC?") == "1"
+            busy.send(b"CHAN1:GAIN?\n" * 20000)
+            assert other.query("SYST:VERS?") == "1999.0"
+            replies = [busy.line() for _ in range(20000)]
+            assert set(replies) == {b"1.0\n"}
+        log = server.log().splitlines()
+        busy_lines = [i for i, line in enumerate(log) if "client 1 << CHAN1:GAIN?" in line]
+        other_line = next(i for i, line in enumerate(log) if "client 2 << SYST:VERS?" in line)
+        # The other client's line ran while the batch was still running.
+        assert busy_lines[0] < other_line < busy_lines[-1]

@@ -14,6 +14,8 @@ namespace {
 // moment instead of failing again at once.
 constexpr std::chrono::milliseconds kAcceptRetry{100};
 
+constexpr bool kReuseAddress = ORVEX_REUSE_ADDRESS != 0;
+
 std::string text(const asio::ip::tcp::endpoint& endpoint) {
   const asio::ip::address address = endpoint.address();
   const std::string host = address.is_v6() ? "[" + address.to_string() + "]" : address.to_string();
@@ -36,7 +38,10 @@ bool Transport::listen() {
     asio::error_code ec;
     acceptor.open(endpoint.protocol(), ec);
     if (!ec && endpoint.address().is_v6()) acceptor.set_option(asio::ip::v6_only(true), ec);
-    if (!ec) acceptor.set_option(asio::ip::tcp::acceptor::reuse_address(true), ec);
+    // A restarted server takes its port back at once where the system allows
+    // that without letting a second server take a port in use (not so on
+    // Windows, where the option means just that).
+    if (!ec && kReuseAddress) acceptor.set_option(asio::ip::tcp::acceptor::reuse_address(true), ec);
     if (!ec) acceptor.bind(endpoint, ec);
     if (!ec) acceptor.listen(asio::socket_base::max_listen_connections, ec);
     if (ec) {

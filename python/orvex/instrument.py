@@ -19,7 +19,7 @@ by a look at the server's error queue, and an error there raises
 
 from __future__ import annotations
 
-from typing import Any, Callable, List, NamedTuple, Optional, Tuple
+from typing import Any, Callable, Dict, List, NamedTuple
 
 from pymeasure.instruments import Instrument
 
@@ -79,14 +79,13 @@ def _member(name: str) -> Callable[[Any, Any], Any]:
     return validate
 
 
-def _reading(value: Any) -> Optional[float]:
-    """A real reply, ``None`` for the server's "no reading"."""
+def _no_reading_none(value: Any) -> Any:
+    """Real replies, each ``None`` for the server's "no reading"; a tuple of
+    them when the reply has several."""
+    if isinstance(value, list):
+        return tuple(_no_reading_none(part) for part in value)
     number = float(value)
     return None if number == NO_READING else number
-
-
-def _readings(values: Any) -> Tuple[Optional[float], ...]:
-    return tuple(_reading(value) for value in values)
 
 
 def _text(value: Any) -> str:
@@ -100,6 +99,28 @@ def _text(value: Any) -> str:
 def _whole(value: Any) -> str:
     """A reply that PyMeasure must not split at its commas."""
     return ",".join(str(part) for part in value) if isinstance(value, list) else str(value)
+
+
+def _real_setting(header: str, limit: limits.Limit, docs: str) -> Any:
+    """A real setting and its query, checked against the limit before it is sent."""
+    return Instrument.control(f"{header}?", f"{header} %s", f"{docs}, {limit.describe()}.",
+                              validator=_real(limit), check_set_errors=True)
+
+
+def _integer_setting(header: str, limit: limits.Limit, docs: str) -> Any:
+    return Instrument.control(f"{header}?", f"{header} %d", f"{docs}, {limit.describe()}.",
+                              validator=_integer(limit), cast=int, check_set_errors=True)
+
+
+def _choice_setting(header: str, choices: Dict[Any, str], docs: str) -> Any:
+    """A setting of character data: the values are the keys of choices,
+    sent and read as their short forms."""
+    return Instrument.control(f"{header}?", f"{header} %s", docs, validator=_member(header),
+                              values=choices, map_values=True, check_set_errors=True)
+
+
+def _reading(query: str, docs: str, **kwargs: Any) -> Any:
+    return Instrument.measurement(query, docs, **kwargs)
 
 
 class OrvexChannel:
@@ -127,40 +148,22 @@ class OrvexChannel:
     def check_errors(self) -> None:
         self.instrument.check_errors()
 
-    amplification = Instrument.control(
-        "GAIN?", "GAIN %s", """Amplification, a plain factor from 0 to below 256.""",
-        validator=_real(limits.AMPLIFICATION), check_set_errors=True)
-    polarity = Instrument.control(
-        "POLarity?", "POLarity %s", """Polarity: 0 positive, 1 negative.""",
-        validator=_member("polarity"), values=_POLARITIES, map_values=True,
-        check_set_errors=True)
-    offset = Instrument.control(
-        "OFFSet?", "OFFSet %s", """Offset in V, from -10 V to 10 V.""",
-        validator=_real(limits.OFFSET), check_set_errors=True)
-    amplitude = Instrument.control(
-        "AMPLitude?", "AMPLitude %s", """Desired amplitude in V, from 0 V to below 5 V.""",
-        validator=_real(limits.AMPLITUDE), check_set_errors=True)
-    measured_amplitude = Instrument.measurement(
-        "AMPLitude:MEASured?", """Measured amplitude in V.""")
-    mode = Instrument.control(
-        "MODE?", "MODE %s", """Operation mode, an ``orvex.Mode``.""",
-        validator=_member("mode"), values=_MODES, map_values=True, check_set_errors=True)
-    lpf_beta = Instrument.control(
-        "LPF:BETA?", "LPF:BETA %d", """LPF Beta, 2 to 24; the module derives Alpha.""",
-        validator=_integer(limits.LPF_BETA), cast=int, check_set_errors=True)
-    lpf_alpha = Instrument.measurement("LPF:ALPHa?", """LPF Alpha.""", cast=int)
-    lpf_frequency = Instrument.measurement("LPF:FREQuency?", """LPF corner frequency in Hz.""")
-    lpf_damping = Instrument.measurement("LPF:DAMPing?", """LPF damping.""")
-    flt_beta = Instrument.control(
-        "FLT:BETA?", "FLT:BETA %d", """Amplitude filter (FLT) Beta, 2 to 24.""",
-        validator=_integer(limits.FLT_BETA), cast=int, check_set_errors=True)
-    flt_alpha = Instrument.measurement("FLT:ALPHa?", """FLT Alpha.""", cast=int)
-    flt_frequency = Instrument.measurement("FLT:FREQuency?", """FLT corner frequency in Hz.""")
-    flt_damping = Instrument.measurement("FLT:DAMPing?", """FLT damping.""")
-    hpf_tau = Instrument.control(
-        "HPF:TAU?", "HPF:TAU %d", """HPF Tau, 1 to 20.""",
-        validator=_integer(limits.HPF_TAU), cast=int, check_set_errors=True)
-    hpf_frequency = Instrument.measurement("HPF:FREQuency?", """HPF corner frequency in Hz.""")
+    amplification = _real_setting("GAIN", limits.AMPLIFICATION, "Amplification, a plain factor")
+    polarity = _choice_setting("POLarity", _POLARITIES, "Polarity: 0 positive, 1 negative.")
+    offset = _real_setting("OFFSet", limits.OFFSET, "Offset in V")
+    amplitude = _real_setting("AMPLitude", limits.AMPLITUDE, "Desired amplitude in V")
+    measured_amplitude = _reading("AMPLitude:MEASured?", "Measured amplitude in V.")
+    mode = _choice_setting("MODE", _MODES, "Operation mode, an ``orvex.Mode``.")
+    lpf_beta = _integer_setting("LPF:BETA", limits.LPF_BETA, "LPF Beta (the module derives Alpha)")
+    lpf_alpha = _reading("LPF:ALPHa?", "LPF Alpha.", cast=int)
+    lpf_frequency = _reading("LPF:FREQuency?", "LPF corner frequency in Hz.")
+    lpf_damping = _reading("LPF:DAMPing?", "LPF damping.")
+    flt_beta = _integer_setting("FLT:BETA", limits.FLT_BETA, "Amplitude filter (FLT) Beta")
+    flt_alpha = _reading("FLT:ALPHa?", "FLT Alpha.", cast=int)
+    flt_frequency = _reading("FLT:FREQuency?", "FLT corner frequency in Hz.")
+    flt_damping = _reading("FLT:DAMPing?", "FLT damping.")
+    hpf_tau = _integer_setting("HPF:TAU", limits.HPF_TAU, "HPF Tau")
+    hpf_frequency = _reading("HPF:FREQuency?", "HPF corner frequency in Hz.")
 
 
 class Orvex(Instrument):  # type: ignore[misc]  # PyMeasure has no type information
@@ -213,28 +216,22 @@ class Orvex(Instrument):  # type: ignore[misc]  # PyMeasure has no type informat
         """``*TST?``: whether the module passes the presence test."""
         return int(self.ask("*TST?")) == 0
 
-    slot = Instrument.control(
-        "SYSTem:SLOT?", "SYSTem:SLOT %d", """The ZPB slot the adapter addresses, 0 to 255.""",
-        validator=_integer(limits.SLOT), cast=int, check_set_errors=True)
-    present = Instrument.measurement(
-        "SYSTem:MODule:PRESent?", """Whether a module answers in the slot.""", cast=bool)
-    product_id = Instrument.measurement(
-        "SYSTem:MODule:IDENtity?", """The module's whole product identification.""",
-        cast=str, get_process=lambda value: _text(_whole(value)))
-    scpi_version = Instrument.measurement("SYSTem:VERSion?", """The SCPI version, 1999.0.""")
-    offset_range = Instrument.control(
-        "OFFSet:RANGe?", "OFFSet:RANGe %s", """Offset range in V, above 0 V to 10 V.""",
-        validator=_real(limits.OFFSET_RANGE), check_set_errors=True)
-    supplies = Instrument.measurement(
-        "MEASure:SUPPly?", """The 5 V and 3 V supplies in V, each ``None`` without a reading.""",
-        get_process=_readings)
-    temperature = Instrument.measurement(
-        "MEASure:TEMPerature?", """Temperature in degrees Celsius, ``None`` without a reading.""",
-        get_process=_reading)
-    clocks = Instrument.measurement(
-        "MEASure:CLOCk?", """The five clock frequencies in Hz, an ``orvex.Clocks``.""",
-        get_process=lambda values: Clocks(*values))
-    uptime = Instrument.measurement("MEASure:UPTime?", """The module's uptime in s.""")
+    slot = _integer_setting("SYSTem:SLOT", limits.SLOT, "The ZPB slot the adapter addresses")
+    present = _reading("SYSTem:MODule:PRESent?", "Whether a module answers in the slot.",
+                       cast=bool)
+    product_id = _reading("SYSTem:MODule:IDENtity?", "The module's whole product identification.",
+                          cast=str, get_process=lambda value: _text(_whole(value)))
+    scpi_version = _reading("SYSTem:VERSion?", "The SCPI version, 1999.0.")
+    offset_range = _real_setting("OFFSet:RANGe", limits.OFFSET_RANGE, "Offset range in V")
+    supplies = _reading("MEASure:SUPPly?",
+                        "The 5 V and 3 V supplies in V, each ``None`` without a reading.",
+                        get_process=_no_reading_none)
+    temperature = _reading("MEASure:TEMPerature?",
+                           "Temperature in degrees Celsius, ``None`` without a reading.",
+                           get_process=_no_reading_none)
+    clocks = _reading("MEASure:CLOCk?", "The five clock frequencies in Hz, an ``orvex.Clocks``.",
+                      get_process=lambda values: Clocks(*values))
+    uptime = _reading("MEASure:UPTime?", "The module's uptime in s.")
 
     def shutdown(self) -> None:
         """The safe state (both outputs off), then PyMeasure's shutdown."""

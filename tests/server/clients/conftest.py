@@ -9,11 +9,12 @@ machine's root (Z:), for the paths the tests hand to it.
 
 from __future__ import annotations
 
+import contextlib
 import os
 import shlex
 import tempfile
 from pathlib import Path
-from typing import Dict, Iterator, List, Optional
+from typing import Callable, Dict, Iterator, List, Optional
 
 import pytest
 import pyvisa
@@ -103,12 +104,28 @@ def open_visa(manager: pyvisa.ResourceManager, server: ServerProcess,
 
 
 @pytest.fixture
-def visa(resource_manager: pyvisa.ResourceManager,
-         server: ServerProcess) -> Iterator[pyvisa.resources.MessageBasedResource]:
+def connect(resource_manager: pyvisa.ResourceManager,
+            server: ServerProcess) -> Iterator[Callable[..., pyvisa.resources.MessageBasedResource]]:
+    """Opens connections, to the session's server or to another one given;
+    those still open are closed after the test."""
+    opened = []
+
+    def connect_(to: Optional[ServerProcess] = None,
+                 termination: str = "\n") -> pyvisa.resources.MessageBasedResource:
+        opened.append(open_visa(resource_manager, to or server, termination))
+        return opened[-1]
+
+    yield connect_
+    for resource in opened:
+        with contextlib.suppress(pyvisa.errors.InvalidSession):
+            resource.close()
+
+
+@pytest.fixture
+def visa(connect: Callable[..., pyvisa.resources.MessageBasedResource]
+         ) -> pyvisa.resources.MessageBasedResource:
     """A fresh connection: its own error queue and status registers."""
-    resource = open_visa(resource_manager, server)
-    yield resource
-    resource.close()
+    return connect()
 
 
 # The simulated module's settings at start, put back after each test that

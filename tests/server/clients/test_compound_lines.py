@@ -64,14 +64,9 @@ def test_an_error_in_a_line_is_queued(visa):
     assert drain_errors(visa) == [-222]
 
 
-def test_lines_ended_with_cr_lf(resource_manager, server):
-    from conftest import open_visa
-
-    visa = open_visa(resource_manager, server, termination="\r\n")
-    try:
-        visa.write("CHAN2:GAIN 1.5")
-        assert_real(visa.query("CHAN2:GAIN?"), 1.5)
-        assert visa.query("*IDN?;*OPC?") == f"{IDN};1"
-        assert_no_errors(visa)
-    finally:
-        visa.close()
+def test_lines_ended_with_cr_lf(connect):
+    visa = connect(termination="\r\n")
+    visa.write("CHAN2:GAIN 1.5")
+    assert_real(visa.query("CHAN2:GAIN?"), 1.5)
+    assert visa.query("*IDN?;*OPC?") == f"{IDN};1"
+    assert_no_errors(visa)

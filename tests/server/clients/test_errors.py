@@ -114,36 +114,25 @@ def test_an_overlong_line_is_dropped_to_its_end(visa, server):
     assert visa.query("*IDN?").startswith("Orvex,")
 
 
-def test_each_connection_has_its_own_queue(visa, resource_manager, server):
-    from conftest import open_visa
-
-    other = open_visa(resource_manager, server)
-    try:
-        visa.write("*CLS")
-        other.write("*CLS")
-        visa.write("FOO")
-        other.write("CHAN1:GAIN 999")
-        visa.write("CHAN5:GAIN?")
-        assert drain_errors(other) == [-222]
-        assert drain_errors(visa) == [-113, -114]
-        assert other.query("*ESR?") == str(EXECUTION_ERROR)
-        assert visa.query("*ESR?") == str(COMMAND_ERROR)
-    finally:
-        other.close()
+def test_each_connection_has_its_own_queue(visa, connect):
+    other = connect()
+    visa.write("*CLS")
+    other.write("*CLS")
+    visa.write("FOO")
+    other.write("CHAN1:GAIN 999")
+    visa.write("CHAN5:GAIN?")
+    assert drain_errors(other) == [-222]
+    assert drain_errors(visa) == [-113, -114]
+    assert other.query("*ESR?") == str(EXECUTION_ERROR)
+    assert visa.query("*ESR?") == str(COMMAND_ERROR)
 
 
-def test_a_new_connection_starts_without_errors(resource_manager, server):
-    from conftest import open_visa
-
-    first = open_visa(resource_manager, server)
+def test_a_new_connection_starts_without_errors(connect):
+    first = connect()
     first.write("FOO")
     settle(first)
     first.close()
-    second = open_visa(resource_manager, server)
-    try:
-        assert drain_errors(second) == []
-    finally:
-        second.close()
+    assert drain_errors(connect()) == []
 
 
 # Every receive of the adapter fails; settings still go through.
@@ -165,38 +154,27 @@ def failing(start_server):
     ("MEAS:SUPP?", "Orvex_Get5V"),
     ("CHAN1:LPF:ALPH?", "Orvex_GetLPF"),
 ])
-def test_a_failed_adapter_call_is_a_hardware_error(failing, resource_manager, query, export):
-    from conftest import open_visa
-
-    visa = open_visa(resource_manager, failing)
-    try:
-        visa.write("*CLS")
-        calls = len(failing.trace())
-        visa.write(query)
-        code, text = next_error(visa)
-        assert code == -240
-        match = HARDWARE_ERROR.fullmatch(text)
-        assert match and match.group(1) == export, text
-        assert next_error(visa) == (0, "No error")
-        assert visa.query("*ESR?") == str(EXECUTION_ERROR)
-        # The adapter's buffers are flushed after the failure.
-        assert any(line.startswith("Tarvish_Flush_LPT") for line in failing.trace()[calls:])
-        # The next command works.
-        visa.write("CHAN1:MODE DAMP")
-        visa.write("CHAN1:MODE OFF")
-        assert visa.query("*OPC?") == "1"
-        assert drain_errors(visa) == []
-    finally:
-        visa.close()
+def test_a_failed_adapter_call_is_a_hardware_error(failing, connect, query, export):
+    visa = connect(failing)
+    visa.write("*CLS")
+    calls = len(failing.trace())
+    visa.write(query)
+    code, text = next_error(visa)
+    assert code == -240
+    match = HARDWARE_ERROR.fullmatch(text)
+    assert match and match.group(1) == export, text
+    assert next_error(visa) == (0, "No error")
+    assert visa.query("*ESR?") == str(EXECUTION_ERROR)
+    # The adapter's buffers are flushed after the failure.
+    assert any(line.startswith("Tarvish_Flush_LPT") for line in failing.trace()[calls:])
+    # The next command works.
+    visa.write("CHAN1:MODE DAMP")
+    visa.write("CHAN1:MODE OFF")
+    assert visa.query("*OPC?") == "1"
+    assert drain_errors(visa) == []
 
 
-def test_a_failed_query_in_a_line_gives_no_reply_element(failing, resource_manager):
-    from conftest import open_visa
-
-    visa = open_visa(resource_manager, failing)
-    try:
-        visa.write("*CLS")
-        assert visa.query("*OPC?;CHAN1:GAIN?;*ESE?") == "1;0"
-        assert next_error(visa)[0] == -240
-    finally:
-        visa.close()
+def test_a_failed_query_in_a_line_gives_no_reply_element(failing, connect):
+    visa = connect(failing)
+    assert visa.query("*OPC?;CHAN1:GAIN?;*ESE?") == "1;0"
+    assert next_error(visa)[0] == -240

@@ -93,12 +93,13 @@ NO_READINGS = {"TARVISH_REPLY": "06=0080,07=0080,08=FFFF"}
 
 
 @pytest.fixture(scope="module")
-def fixed(start_server, resource_manager):
-    from conftest import open_visa
+def fixed_server(start_server):
+    return start_server(FIXED_READINGS, trace=False)
 
-    visa = open_visa(resource_manager, start_server(FIXED_READINGS, trace=False))
-    yield visa
-    visa.close()
+
+@pytest.fixture
+def fixed(fixed_server, connect):
+    return connect(fixed_server)
 
 
 @pytest.mark.parametrize("query, replies", [
@@ -124,13 +125,8 @@ def test_temperature_in_degrees_celsius(fixed):
     assert close_to(fixed.query("MEASure:TEMPerature?"), 25.0, 1e-4)
 
 
-def test_no_readings(start_server, resource_manager):
-    from conftest import open_visa
-
-    visa = open_visa(resource_manager, start_server(NO_READINGS, trace=False))
-    try:
-        assert visa.query("MEAS:SUPP?") == f"{NO_READING},{NO_READING}"
-        assert visa.query("MEAS:TEMP?") == NO_READING
-        assert_no_errors(visa)
-    finally:
-        visa.close()
+def test_no_readings(start_server, connect):
+    visa = connect(start_server(NO_READINGS, trace=False))
+    assert visa.query("MEAS:SUPP?") == f"{NO_READING},{NO_READING}"
+    assert visa.query("MEAS:TEMP?") == NO_READING
+    assert_no_errors(visa)

@@ -32,15 +32,11 @@ OTHER_MODULE = {
 }
 
 
-def test_identification_fields_come_from_the_module(start_server, resource_manager):
-    from conftest import open_visa
+def test_identification_fields_come_from_the_module(start_server, connect):
+    visa = connect(start_server(OTHER_MODULE, trace=False))
+    assert visa.query("*IDN?") == "Orvex,Bench amplifier B,123456789,3-07 Jan 02 2027"
+    assert visa.query("SYST:MOD:IDEN?") == '"  Bench amplifier B  , rev 2, lab 3"'
 
-    visa = open_visa(resource_manager, start_server(OTHER_MODULE, trace=False))
-    try:
-        assert visa.query("*IDN?") == "Orvex,Bench amplifier B,123456789,3-07 Jan 02 2027"
-        assert visa.query("SYST:MOD:IDEN?") == '"  Bench amplifier B  , rev 2, lab 3"'
-    finally:
-        visa.close()
 
 
 @pytest.mark.parametrize("query, reply", [
@@ -72,16 +68,12 @@ def test_an_empty_slot_fails_the_presence_test(visa, command):
     assert visa.query("*TST?") == "0"
 
 
-def test_the_slot_is_the_adapters_for_every_client(visa, resource_manager, server):
-    from conftest import open_visa
-
-    other = open_visa(resource_manager, server)
+def test_the_slot_is_the_adapters_for_every_client(visa, connect):
     try:
         visa.write("SYST:SLOT 255")
-        assert other.query("SYST:SLOT?") == "255"
+        assert connect().query("SYST:SLOT?") == "255"
     finally:
         visa.write("SYST:SLOT 0")
-        other.close()
     assert drain_errors(visa) == []
 
 

@@ -103,17 +103,12 @@ def test_operation_complete(visa):
     assert_no_errors(visa)
 
 
-def test_each_connection_has_its_own_registers(visa, resource_manager, server):
-    from conftest import open_visa
-
-    other = open_visa(resource_manager, server)
-    try:
-        visa.write("*CLS")
-        other.write("*CLS")
-        visa.write("*ESE 255")
-        visa.write("*OPC")
-        assert other.query("*ESE?") == "0"
-        assert other.query("*ESR?") == "0"
-        assert visa.query("*ESR?") == str(OPERATION_COMPLETE)
-    finally:
-        other.close()
+def test_each_connection_has_its_own_registers(visa, connect):
+    other = connect()
+    visa.write("*CLS")
+    other.write("*CLS")
+    visa.write("*ESE 255")
+    visa.write("*OPC")
+    assert other.query("*ESE?") == "0"
+    assert other.query("*ESR?") == "0"
+    assert visa.query("*ESR?") == str(OPERATION_COMPLETE)

@@ -132,10 +132,10 @@ double roundTrips(LineClient& client, const std::string& line, const std::string
   return static_cast<double>(count) * 1e9 / static_cast<double>(now - start);
 }
 
-void roundTripFigures(int serverPort) {
+void roundTripFigures(const Server& server) {
   EchoServer echo;
   LineClient echoClient(echo.port());
-  LineClient serverClient(serverPort);
+  LineClient serverClient(server.port);
   serverClient.send(kQuery);
   const std::string reply = serverClient.readLine();
   std::printf("Reply to %.*s: %s\n", static_cast<int>(std::strlen(kQuery) - 1), kQuery,
@@ -143,12 +143,19 @@ void roundTripFigures(int serverPort) {
   const std::string echoed(kQuery, std::strlen(kQuery) - 1);
   std::vector<double> echoRates;
   std::vector<double> serverRates;
+  std::int64_t serverCpuNs = 0;
+  double serverQueries = 0;
   for (int round = 0; round < kRounds; ++round) {
     echoRates.push_back(roundTrips(echoClient, kQuery, echoed, kRoundSeconds));
+    const std::int64_t cpu0 = cpuNs(server.pid);
     serverRates.push_back(roundTrips(serverClient, kQuery, reply, kRoundSeconds));
+    serverCpuNs += cpuNs(server.pid) - cpu0;
+    serverQueries += serverRates.back() * kRoundSeconds;
   }
   result("echo_round_trips_per_s", median(echoRates));
   result("server_round_trips_per_s", median(serverRates));
+  // The server's own CPU time per query, over the simulated module.
+  result("server_cpu_us_per_query", static_cast<double>(serverCpuNs) / 1e3 / serverQueries);
 
   std::string line;
   std::string expected;
@@ -212,7 +219,7 @@ int main(int argc, char** argv) {
   const Server server = startServer(argv[1]);
   bool ok = true;
   try {
-    roundTripFigures(server.port);
+    roundTripFigures(server);
     if (argc > 2) ok = runClient(argv + 2, argc - 2, server.port) && ok;
     idleFigure(server);
   } catch (const std::exception& error) {

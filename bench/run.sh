@@ -93,6 +93,7 @@ row "Start-up to the help text's last line, median of 20" "$(fmt "$(value startu
 echo_rate=$(value echo_round_trips_per_s)
 row "Server round trips, one CHAN1:GAIN? each, C++ client (bare echo server: $(fmt "$echo_rate" 0)/s)" \
   "$(fmt "$(value server_round_trips_per_s)" 0)" "/s" ">= half the echo rate" "${echo_rate:+v >= $echo_rate / 2}"
+row "Server's CPU time per CHAN1:GAIN? over the simulated module" "$(fmt "$(value server_cpu_us_per_query)" 1)" "us" "none" ""
 row "Server round trips, one CHAN1:GAIN? each, pyvisa" "$(fmt "$(value visa_round_trips_per_s)" 0)" "/s" "none" ""
 row "Server, 100 queries pipelined on one line ($(fmt "$(value pipelined_lines_per_s)" 0) lines/s)" \
   "$(fmt "$(value pipelined_queries_per_s)" 0)" "queries/s" "none" ""

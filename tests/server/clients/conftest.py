@@ -67,8 +67,13 @@ class ServerFactory:
         return server
 
     def stop_all(self) -> None:
-        for server in self.started:
-            server.stop()
+        """Stops every server; on Linux each must end with status 0 (under
+        Wine, SIGTERM ends the Windows program without its handler)."""
+        ended = [(server, server.stop()) for server in self.started]
+        failed = [f"status {status}: {server.log.read_text(errors='replace')[-2000:]}"
+                  for server, status in ended if status != 0]
+        if failed and not _under_wine():
+            raise AssertionError("a server did not end cleanly: " + "; ".join(failed))
 
 
 @pytest.fixture(scope="session")

@@ -88,7 +88,8 @@ class ServerProcess:
         return [line for line in self.trace_file.read_text().splitlines()
                 if line.startswith("Tarvish_")]
 
-    def stop(self) -> None:
+    def stop(self) -> int:
+        """Ends the server with SIGTERM; its exit status."""
         if self.process.poll() is None:
             self.process.send_signal(signal.SIGTERM)
             try:
@@ -98,6 +99,7 @@ class ServerProcess:
                 self.process.wait()
         if self.process.stdout is not None:
             self.process.stdout.close()
+        return self.process.returncode
 
 
 def _read_line(process: subprocess.Popen[bytes], timeout_s: float) -> str:

@@ -4,6 +4,7 @@ This is the one part of the package that needs PyMeasure (and through it
 pyvisa); nothing else imports it. It talks SCPI over the network and never
 loads the device library, so it runs on any PC that reaches the server::
 
+    import orvex
     from orvex.instrument import Orvex
 
     module = Orvex("TCPIP0::lab-pc::5025::SOCKET")

@@ -129,11 +129,11 @@ def parse_error(reply: str) -> Tuple[int, str]:
     return int(match.group(1)), match.group(2)
 
 
-def next_error(visa) -> Tuple[int, str]:  # type: ignore[no-untyped-def]
+def next_error(visa) -> Tuple[int, str]:
     return parse_error(visa.query("SYSTem:ERRor?"))
 
 
-def drain_errors(visa) -> List[int]:  # type: ignore[no-untyped-def]
+def drain_errors(visa) -> List[int]:
     """Every code in the connection's error queue, oldest first."""
     codes = []
     while True:
@@ -151,11 +151,11 @@ def assert_error_text(code: int, text: str) -> None:
     assert text == standard or text.startswith(standard + ";"), (code, text)
 
 
-def assert_no_errors(visa) -> None:  # type: ignore[no-untyped-def]
+def assert_no_errors(visa) -> None:
     assert drain_errors(visa) == []
 
 
-def settle(visa) -> None:  # type: ignore[no-untyped-def]
+def settle(visa) -> None:
     """Waits until every line sent before has been carried out."""
     assert visa.query("*OPC?") == "1"
 

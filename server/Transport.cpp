@@ -10,9 +10,12 @@ namespace orvex::server {
 
 namespace {
 
-// After a failed accept (no file descriptors left, say) the listener waits a
-// moment instead of failing again at once.
-constexpr std::chrono::milliseconds kAcceptRetry{100};
+// A failed accept is usually a client that left before it was accepted, and
+// the next accept goes ahead at once. Failures in a row mean the system is
+// short of something (file descriptors, say): then the listener waits a
+// moment between tries instead of failing again at once.
+constexpr unsigned kFailuresBeforePause = 4;
+constexpr std::chrono::milliseconds kAcceptPause{100};
 
 constexpr bool kReuseAddress = ORVEX_REUSE_ADDRESS != 0;
 
@@ -32,8 +35,8 @@ Transport::~Transport() = default;
 bool Transport::listen() {
   for (const ListenAddress& address : options_.listen) {
     const asio::ip::tcp::endpoint endpoint(asio::ip::make_address(address.host), address.port);
-    auto listener =
-        std::make_unique<Listener>(Listener{asio::ip::tcp::acceptor(io_), asio::steady_timer(io_)});
+    auto listener = std::make_unique<Listener>(
+        Listener{asio::ip::tcp::acceptor(io_), asio::steady_timer(io_), 0});
     asio::ip::tcp::acceptor& acceptor = listener->acceptor;
     asio::error_code ec;
     acceptor.open(endpoint.protocol(), ec);
@@ -68,12 +71,14 @@ void Transport::accept(Listener& listener) {
         if (stopped_) return;
         if (ec) {
           log_.event("accepting a connection failed: " + ec.message());
-          listener.retry.expires_after(kAcceptRetry);
+          if (++listener.failures < kFailuresBeforePause) return accept(listener);
+          listener.retry.expires_after(kAcceptPause);
           listener.retry.async_wait([this, &listener](const asio::error_code& waited) {
             if (!waited && !stopped_) accept(listener);
           });
           return;
         }
+        listener.failures = 0;
         asio::error_code peerError;
         const std::string peer = text(socket.remote_endpoint(peerError));
         if (connections_.size() >= options_.maxClients) {

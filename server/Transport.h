@@ -37,6 +37,7 @@ class Transport {
   struct Listener {
     asio::ip::tcp::acceptor acceptor;
     asio::steady_timer retry;
+    unsigned failures = 0;  // failed accepts in a row
   };
   void accept(Listener& listener);
 

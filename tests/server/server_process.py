@@ -123,6 +123,13 @@ class Server:
     def log(self) -> str:
         return self.log_file.read_text(errors="replace")
 
+    def wait_for_log(self, text: str, count: int = 1) -> None:
+        """Waits until the log holds text count times."""
+        deadline = time.monotonic() + TIMEOUT_S
+        while self.log().count(text) < count:
+            assert time.monotonic() < deadline, f"no {text!r} in the log: {self.log()!r}"
+            time.sleep(0.02)
+
     def trace(self) -> List[str]:
         assert self.trace_file is not None
         return [line for line in self.trace_file.read_text().splitlines()

@@ -6,7 +6,6 @@ from __future__ import annotations
 import re
 import socket
 import threading
-import time
 from typing import List
 
 from server_process import Server
@@ -73,7 +72,8 @@ def test_a_client_that_leaves_mid_line_or_before_its_reply_harms_nobody() -> Non
         assert half.closed_by_peer()
         half.close()
         assert stays.query("SYST:ERR?") == '0,"No error"'
-    assert "disconnected" in server.log()
+        # (A client reset before its connection was accepted never connects.)
+        server.wait_for_log("disconnected")
 
 
 def test_one_client_too_many_is_closed_at_once_and_logged() -> None:
@@ -86,9 +86,7 @@ def test_one_client_too_many_is_closed_at_once_and_logged() -> None:
         third.close()
         assert "refused" in server.log()
         first.close()
-        deadline = time.monotonic() + 10
-        while server.log().count("disconnected") < 1 and time.monotonic() < deadline:
-            time.sleep(0.05)
+        server.wait_for_log("disconnected")
         with server.connect() as again:
             assert again.query("*OPC?") == "1"
         assert second.query("*OPC?") == "1"

@@ -103,3 +103,25 @@ def test_a_stop_request_closes_the_connections_and_ends_with_0(how: int) -> None
     assert c.closed_by_peer()
     c.close()
     assert "stopped" in server.log()
+
+
+def test_the_log_has_one_line_per_event_and_the_trace_every_line_and_reply() -> None:
+    with Server(["--listen", "127.0.0.1:0", "--trace"]) as server:
+        with server.connect() as c:
+            c.send(b"*IDN?\r\nCHAN1:GAIN 1\n\x01\n")
+            assert c.line().startswith(b"Orvex,")
+            assert c.query("SYST:ERR?") == '-100,"Command error"'
+        server.wait_for_log("client 1 disconnected")
+    lines = server.log().splitlines()
+    expected = [
+        "client 1 << *IDN?",
+        "client 1 >> Orvex,Orvex two-channel signal module,4711,1-05 Nov 27 2026",
+        "client 1 << CHAN1:GAIN 1",
+        "client 1 << \\x01",
+        "client 1 << SYST:ERR?",
+        'client 1 >> -100,"Command error"',
+        "client 1 disconnected",
+    ]
+    events = [line.removeprefix("Orvex-Server: ") for line in lines]
+    assert events[0].startswith("client 1 connected from 127.0.0.1:")
+    assert events[1:len(expected) + 1] == expected

@@ -63,7 +63,7 @@ def test_an_empty_slot_fails_the_presence_test(visa, command):
         assert visa.query("*TST?") == "1"
         assert_no_errors(visa)
     finally:
-        visa.write("SYST:SLOT 0")
+        visa.query("SYST:SLOT 0;*OPC?")  # done before the next test connects
     assert visa.query("SYST:MOD:PRES?") == "1"
     assert visa.query("*TST?") == "0"
 
@@ -73,7 +73,7 @@ def test_the_slot_is_the_adapters_for_every_client(visa, connect):
         visa.write("SYST:SLOT 255")
         assert connect().query("SYST:SLOT?") == "255"
     finally:
-        visa.write("SYST:SLOT 0")
+        visa.query("SYST:SLOT 0;*OPC?")  # done before the next test connects
     assert drain_errors(visa) == []
 
 
@@ -84,4 +84,4 @@ def test_slot_number_forms(visa, value, slot):
         assert visa.query("SYST:SLOT?") == slot
         assert_no_errors(visa)
     finally:
-        visa.write("SYST:SLOT 0")
+        visa.query("SYST:SLOT 0;*OPC?")  # done before the next test connects

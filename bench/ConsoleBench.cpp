@@ -27,7 +27,6 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <dirent.h>
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -35,13 +34,13 @@
 #include <cstring>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "CursorAnswer.h"
 #include "Orvex.h"
+#include "ProcessCpu.h"
 #include "Tarvish.h"
 
 extern char** environ;
@@ -194,42 +193,6 @@ std::optional<int> finish(Child& child) {
   if (child.input != child.output && child.input >= 0) close(child.input);
   if (!WIFEXITED(status)) return std::nullopt;
   return WEXITSTATUS(status);
-}
-
-// CPU time the process has used, in nanoseconds: the scheduler's run time of
-// every thread, or user plus system time at tick resolution where the
-// scheduler's statistics are not available.
-std::int64_t cpuNs(pid_t pid) {
-  const std::string taskDir = "/proc/" + std::to_string(pid) + "/task";
-  std::int64_t total = 0;
-  bool any = false;
-  if (DIR* dir = opendir(taskDir.c_str())) {
-    while (const dirent* entry = readdir(dir)) {
-      if (entry->d_name[0] == '.') continue;
-      std::ifstream stat(taskDir + "/" + entry->d_name + "/schedstat");
-      std::int64_t runNs = 0;
-      if (stat >> runNs) {
-        total += runNs;
-        any = true;
-      }
-    }
-    closedir(dir);
-  }
-  if (any) return total;
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  std::istringstream fields(text.substr(text.rfind(')') + 2));
-  std::string field;
-  long long utime = 0;
-  long long stime = 0;
-  for (int i = 3; fields >> field; ++i) {
-    if (i == 14) utime = std::atoll(field.c_str());
-    if (i == 15) {
-      stime = std::atoll(field.c_str());
-      break;
-    }
-  }
-  return (utime + stime) * (1000000000LL / sysconf(_SC_CLK_TCK));
 }
 
 bool contains(const std::string& text, std::string_view what) {

@@ -2,8 +2,10 @@
 # Builds the benchmarks in build-bench (Release) and runs them all: the
 # device library's own cost per export over the null adapter, the allocation
 # and system call check, the console program's idle cost, the system's sleep
-# lateness, display rates and CPU shares, and start-up time. Prints a
-# markdown table of the figures and their targets.
+# lateness, display rates and CPU shares, and start-up time; and the network
+# server's round trips against a bare echo server, through pyvisa, pipelined,
+# and its idle cost with 8 clients. Prints a markdown table of the figures and
+# their targets.
 # Usage: bench/run.sh [build directory]
 set -euo pipefail
 
@@ -14,7 +16,7 @@ logs=$build_dir/bench/logs
 cmake -S "$source_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DORVEX_BUILD_BENCH=ON -DORVEX_WERROR=ON \
   -DORVEX_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build_dir" -j2 --target orvex_library_bench orvex_export_check \
-  orvex_console_bench Orvex-Test >/dev/null
+  orvex_console_bench Orvex-Test orvex_server_bench Orvex-Server >/dev/null
 mkdir -p "$logs"
 bin=$build_dir/bin
 
@@ -35,7 +37,21 @@ echo "Running the console program (about 45 s)..."
 console_status=0
 "$bin/orvex_console_bench" "$bin/Orvex-Test" >"$logs/console_bench.txt" 2>&1 || console_status=$?
 
-cat "$logs/export_check.txt" "$logs/console_bench.txt" | grep -v '^RESULT' || true
+# The pyvisa client needs Debian's Python, which holds Debian's pyvisa.
+visa_client=()
+for python in python3 /usr/bin/python3; do
+  if "$python" -c 'import pyvisa, pyvisa_py' 2>/dev/null; then
+    visa_client=("$(command -v "$python")" "$source_dir/bench/server_visa.py")
+    break
+  fi
+done
+[ ${#visa_client[@]} -gt 0 ] || echo "No Python with pyvisa and pyvisa-py: the pyvisa figure is left out"
+echo "Running the network server (about 30 s)..."
+server_status=0
+"$bin/orvex_server_bench" "$bin/Orvex-Server" "${visa_client[@]}" >"$logs/server_bench.txt" 2>&1 ||
+  server_status=$?
+
+cat "$logs/export_check.txt" "$logs/console_bench.txt" "$logs/server_bench.txt" | grep -v '^RESULT' || true
 sed -n '/^export /,$p' "$logs/library_bench.txt" | grep -v '^RESULT'
 echo
 
@@ -74,9 +90,17 @@ row "U display, scripted, CPU" "$(fmt "$(value uptime_cpu_percent_pipe)" 2)" "% 
 row "U display on a terminal, CPU" "$(fmt "$(value uptime_cpu_percent_terminal)" 2)" "% of a core" "<= 5 %" "v <= 5"
 row "M display, scripted, CPU" "$(fmt "$(value amplitude_cpu_percent)" 2)" "% of a core" "<= 5 %" "v <= 5"
 row "Start-up to the help text's last line, median of 20" "$(fmt "$(value startup_ms)" 2)" "ms" "none (/bin/true: $(fmt "$(value startup_true_ms)" 2) ms)" ""
+echo_rate=$(value echo_round_trips_per_s)
+row "Server round trips, one CHAN1:GAIN? each, C++ client (bare echo server: $(fmt "$echo_rate" 0)/s)" \
+  "$(fmt "$(value server_round_trips_per_s)" 0)" "/s" ">= half the echo rate" "${echo_rate:+v >= $echo_rate / 2}"
+row "Server's CPU time per CHAN1:GAIN? over the simulated module" "$(fmt "$(value server_cpu_us_per_query)" 1)" "us" "none" ""
+row "Server round trips, one CHAN1:GAIN? each, pyvisa" "$(fmt "$(value visa_round_trips_per_s)" 0)" "/s" "none" ""
+row "Server, 100 queries pipelined on one line ($(fmt "$(value pipelined_lines_per_s)" 0) lines/s)" \
+  "$(fmt "$(value pipelined_queries_per_s)" 0)" "queries/s" "none" ""
+row "Server with 8 idle clients, 10 s" "$(fmt "$(value idle_clients_cpu_percent)" 4)" "% of a core" "<= 0.01 %" "v <= 0.01"
 echo
 echo "U display on a terminal: $(fmt "$(value uptime_cursor_requests_per_s_terminal)" 0) cursor position requests/s"
-[ "$check_status" -eq 0 ] && [ "$console_status" -eq 0 ] || {
+[ "$check_status" -eq 0 ] && [ "$console_status" -eq 0 ] && [ "$server_status" -eq 0 ] || {
   echo "A run did not end as expected; see $logs" >&2
   exit 1
 }

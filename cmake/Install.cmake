@@ -1,11 +1,12 @@
 # Installation: the two libraries with their headers, the console program,
-# pkg-config files, a CMake package and the manual page.
+# the server with its systemd unit, pkg-config files, a CMake package and the
+# manual pages.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 # Installed programs find the libraries next to them, wherever the prefix is.
 file(RELATIVE_PATH ORVEX_LIB_FROM_BIN ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR})
-set_target_properties(Orvex-Test PROPERTIES INSTALL_RPATH "$ORIGIN/${ORVEX_LIB_FROM_BIN}")
+set_target_properties(Orvex-Test Orvex-Server PROPERTIES INSTALL_RPATH "$ORIGIN/${ORVEX_LIB_FROM_BIN}")
 # The device library finds the adapter library beside it.
 set_target_properties(Orvex PROPERTIES INSTALL_RPATH "$ORIGIN")
 
@@ -19,7 +20,7 @@ install(TARGETS Orvex Tarvish tarvish_interface EXPORT OrvexTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(TARGETS Orvex-Test RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS Orvex-Test Orvex-Server RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES device/Orvex.h adapter/Tarvish.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
 install(EXPORT OrvexTargets NAMESPACE Orvex:: DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Orvex)
@@ -40,6 +41,18 @@ foreach(pc orvex tarvish)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${pc}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 endforeach()
 
-if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/man/Orvex-Test.1)
-  install(FILES man/Orvex-Test.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+foreach(page Orvex-Test.1 Orvex-Server.1)
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/man/${page})
+    install(FILES man/${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  endif()
+endforeach()
+
+# The server's systemd unit, naming the installed program: written when the
+# installation runs, so that it holds the prefix installed to.
+if(NOT WIN32)
+  set(unit ${CMAKE_CURRENT_BINARY_DIR}/orvex-server.service)
+  install(CODE "
+    set(ORVEX_SERVER_BINDIR \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+    configure_file(\"${CMAKE_CURRENT_SOURCE_DIR}/server/orvex-server.service.in\" \"${unit}\" @ONLY)")
+  install(FILES ${unit} DESTINATION ${CMAKE_INSTALL_LIBDIR}/systemd/system)
 endif()

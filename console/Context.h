@@ -4,14 +4,12 @@
 
 #include <cstdio>
 
+#include "AdapterReport.h"
 #include "terminal/Terminal.h"
 
 namespace orvex::console {
 
-struct OutputModes {
-  bool debug = false;
-  bool quiet = false;
-};
+using orvex::OutputModes;
 
 struct Context {
   Terminal& term;

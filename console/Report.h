@@ -2,13 +2,12 @@
 // library call fails.
 #pragma once
 
+#include "AdapterReport.h"
 #include "Context.h"
 
 namespace orvex::console {
 
-// "Error at <label>: <error text>, I/O Error Message: <I/O error text>",
-// with both texts fetched from the adapter library now.
-void PrintError(const char* label);
+using orvex::PrintError;
 
 // Empties the adapter's buffers and says so according to the output mode.
 void FlushBuffers(const Context& ctx);

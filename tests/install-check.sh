@@ -21,8 +21,11 @@ PKG_CONFIG_PATH=$libdir cc examples/orvex-info.c \
   -Wl,-rpath,"$(dirname "$libdir")" -o "$work/orvex-info-pc"
 "$work/orvex-info-pc" | grep -q "^Ch Y: LPF "
 
-# The installed program finds its libraries through its own location.
+# The installed programs find their libraries through their own location.
 printf 'v\033' | env -u LD_LIBRARY_PATH "$prefix/bin/Orvex-Test" -q | grep -q "^Firmware version: "
+env -u LD_LIBRARY_PATH "$prefix/bin/Orvex-Server" --version | grep -q "^Orvex-Server "
+unit=$(find "$prefix" -name orvex-server.service)
+grep -q "^ExecStart=$prefix/bin/Orvex-Server " "$unit"
 # The installed Python package finds the installed libraries by itself.
 package=$(find "$prefix" -path '*/orvex/__init__.py')
 [ -n "$package" ] || { echo "the Python package orvex was not installed"; exit 1; }
@@ -35,8 +38,10 @@ print("Library:", orvex.library_path())
 print("Product:", module.product_id)') >"$work/python.out"
 grep -q "^Library: $prefix/" "$work/python.out"
 grep -q "^Product: ." "$work/python.out"
-if [ -f "$prefix/share/man/man1/Orvex-Test.1" ] && command -v man >/dev/null; then
-  out=$(MANWIDTH=80 man -l "$prefix/share/man/man1/Orvex-Test.1" 2>&1 >/dev/null)
-  [ -z "$out" ] || { echo "man page warnings: $out"; exit 1; }
-fi
+for page in Orvex-Test.1 Orvex-Server.1; do
+  if [ -f "$prefix/share/man/man1/$page" ] && command -v man >/dev/null; then
+    out=$(MANWIDTH=80 man -l "$prefix/share/man/man1/$page" 2>&1 >/dev/null)
+    [ -z "$out" ] || { echo "man page warnings ($page): $out"; exit 1; }
+  fi
+done
 echo "install check passed"

@@ -12,7 +12,7 @@ git ls-files '*.c' '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 echo "clang-format: all sources follow the format"
 
 # The Windows sources are not in a Linux build's compile commands.
-git ls-files 'adapter/*.cpp' 'device/*.cpp' 'console/*.cpp' | grep -v '/Windows[^/]*\.cpp$' |
+git ls-files 'adapter/*.cpp' 'device/*.cpp' 'console/*.cpp' 'common/*.cpp' 'server/*.cpp' | grep -v '/Windows[^/]*\.cpp$' |
   xargs -P2 -n4 clang-tidy -p "$build" --quiet --extra-arg=-Wno-unknown-warning-option 2>/dev/null
 echo "clang-tidy: no findings"
 

@@ -6,6 +6,7 @@
 #include "../Entry.h"
 #include "../Report.h"
 #include "Commands.h"
+#include "Limits.h"
 #include "Orvex.h"
 #include "Tarvish.h"
 
@@ -13,7 +14,7 @@ namespace orvex::console {
 
 namespace {
 
-constexpr std::uint32_t kSlotCount = 256;
+constexpr std::uint32_t kSlotCount = limits::kSlotCount;
 // The slot entry is one word of at most 10 characters.
 constexpr std::size_t kSlotEntryLength = 10;
 

@@ -6,6 +6,7 @@
 #include "../Entry.h"
 #include "../Report.h"
 #include "Commands.h"
+#include "Limits.h"
 #include "OperMode.h"
 #include "Orvex.h"
 
@@ -15,10 +16,10 @@ namespace {
 
 // The limits that the set commands test are the numbers their prompts and
 // messages show.
-constexpr int kAmplificationLimit = 256;
-constexpr int kOffsetLimit = 10;
-constexpr int kOffsetRangeLimit = 10;
-constexpr double kAmplitudeLimit = 5.0;
+constexpr int kAmplificationLimit = static_cast<int>(limits::kAmplification.highest);
+constexpr int kOffsetLimit = static_cast<int>(limits::kOffset.highest);
+constexpr int kOffsetRangeLimit = static_cast<int>(limits::kOffsetRange.highest);
+constexpr double kAmplitudeLimit = limits::kAmplitude.highest;
 
 const char* polarityName(int polarity) { return polarity != 0 ? "negative" : "positive"; }
 
@@ -101,7 +102,7 @@ void modePrompt() {
 constexpr SetCommand kSets[] = {
     {'A', "Setting channel amplification:\n", true, false,
      [] { std::printf("Enter the new amplification (0-%d): ", kAmplificationLimit); },
-     [](float v) { return !(v < 0 || v >= kAmplificationLimit); },
+     [](float v) { return limits::kAmplification.accepts(v); },
      [] {
        std::printf(
            "Wrong value specified! The amplification must not be negative and must be "
@@ -113,24 +114,24 @@ constexpr SetCommand kSets[] = {
      [](char ch, float v) { std::printf("Channel amplification set: Ch %c = %.4f\n", ch, v); }},
     {'S', "Setting channel polarity:\n", true, true,
      [] { std::printf("Enter the channel polarity (positive=0, negative=1): "); },
-     [](float v) { return !(v < 0 || v > 1); }, [] { std::printf("Wrong value specified!\n"); },
-     "Orvex_SetPolarity",
+     [](float v) { return limits::kPolarity.accepts(v); },
+     [] { std::printf("Wrong value specified!\n"); }, "Orvex_SetPolarity",
      [](std::uint8_t ch, float v) { return Orvex_SetPolarity(ch, static_cast<std::uint8_t>(v)); },
      [](char ch, float v) {
        std::printf("Channel polarity set: Ch %c = %s\n", ch, polarityName(static_cast<int>(v)));
      }},
     {'T', "Setting channel offset:\n", true, false,
      [] { std::printf("Enter the channel offset in V: "); },
-     [](float v) { return !(v < -kOffsetLimit || v > kOffsetLimit); },
+     [](float v) { return limits::kOffset.accepts(v); },
      [] {
        std::printf("Wrong value specified! The offset must be in the range from %d to %d.\n",
-                   -kOffsetLimit, kOffsetLimit);
+                   static_cast<int>(limits::kOffset.lowest), kOffsetLimit);
      },
      "Orvex_SetOffset", [](std::uint8_t ch, float v) { return Orvex_SetOffset(ch, v); },
      [](char ch, float v) { std::printf("Channel offset set: Ch %c = %.4fV\n", ch, v); }},
     {'R', "Setting offset range:\n", false, false,
      [] { std::printf("Enter the offset range in V: "); },
-     [](float v) { return !(v <= 0 || v > kOffsetRangeLimit); },
+     [](float v) { return limits::kOffsetRange.accepts(v); },
      [] {
        std::printf(
            "Wrong value specified! The offset range must be positive and not greater "
@@ -141,7 +142,7 @@ constexpr SetCommand kSets[] = {
      [](char, float v) { std::printf("Offset range set: %.2fV\n", v); }},
     {'G', "Setting desired channel amplitude:\n", true, false,
      [] { std::printf("Enter the new desired amplitude (0-%.3fV): ", kAmplitudeLimit); },
-     [](float v) { return !(v < 0 || v >= kAmplitudeLimit); },
+     [](float v) { return limits::kAmplitude.accepts(v); },
      [] {
        std::printf(
            "Wrong value specified! The amplitude must not be negative and must be lower "
@@ -153,7 +154,7 @@ constexpr SetCommand kSets[] = {
        std::printf("Desired channel amplitude set: Ch %c = %.3fV\n", ch, v);
      }},
     {'E', "Setting operation mode:\n", true, true, modePrompt,
-     [](float v) { return !(v < 0 || v >= kOperModeCount); },
+     [](float v) { return limits::kOperMode.accepts(v); },
      [] {
        std::printf(
            "Wrong value specified! The mode must not be negative and must be lower "

@@ -6,6 +6,7 @@
 #include "../Entry.h"
 #include "../Report.h"
 #include "Commands.h"
+#include "Limits.h"
 #include "Orvex.h"
 
 namespace orvex::console {
@@ -20,8 +21,7 @@ const float kConfirmationDamping = static_cast<float>(std::sqrt(3.0) * 0.5);
 // message for a value outside it (both texts take the range).
 struct ParameterEntry {
   const char* prompt;
-  int lowest;
-  int highest;
+  const limits::Range& range;
   const char* rangeMessage;
 };
 
@@ -57,7 +57,7 @@ constexpr PairFilter kPairFilters[] = {
      Orvex_GetLPF_Alpha,
      "Ch X LPF: %.3fHz, Damping=%.2f (Alpha=%d, Beta=%d),\t"
      "Ch Y LPF: %.3fHz, Damping=%.2f (Alpha=%d, Beta=%d)\n",
-     {"Enter the LPF Beta parameter (%d-%d): ", 2, 24,
+     {"Enter the LPF Beta parameter (%d-%d): ", limits::kFilterBeta,
       "Wrong value specified! The LPF Beta parameter must be in the range from %d to %d.\n"},
      "LPF frequency set: Ch %c LPF: %.3fHz, Damping=%.2f (Alpha=%d, Beta=%d)\n"},
     {'f',
@@ -73,28 +73,30 @@ constexpr PairFilter kPairFilters[] = {
      Orvex_GetFLT_Alpha,
      "Ch X FLT: %.3fHz, Damping=%.2f (Alpha=%d, Beta=%d),\t"
      "Ch Y FLT: %.3fHz, Damping=%.2f (Alpha=%d, Beta=%d)\n",
-     {"Enter the amplitude LPF Beta parameter (%d-%d): ", 2, 24,
+     {"Enter the amplitude LPF Beta parameter (%d-%d): ", limits::kFilterBeta,
       "Wrong value specified! The amplitude LPF Beta parameter must be in the range from %d to "
       "%d.\n"},
      "FLT frequency set: Ch %c FLT: %.3fHz, Damping=%.2f (Alpha=%d, Beta=%d)\n"},
 };
 
 constexpr ParameterEntry kTauEntry = {
-    "Enter the HPF tau parameter (%d-%d): ", 1, 20,
+    "Enter the HPF tau parameter (%d-%d): ", limits::kHpfTau,
     "Wrong value specified! The HPF tau parameter must be in the range from %d to %d.\n"};
 
 // Asks for the channel and the parameter; false when the command ends here.
 bool enterParameter(Context& ctx, const ParameterEntry& entry, std::uint8_t& channel,
                     std::uint8_t& parameter) {
   if (!EnterChannel(ctx.term, channel)) return false;
-  std::printf(entry.prompt, entry.lowest, entry.highest);
+  const int lowest = static_cast<int>(entry.range.lowest);
+  const int highest = static_cast<int>(entry.range.highest);
+  std::printf(entry.prompt, lowest, highest);
   int value = 0;
   if (readInteger(ctx.term, value) == EntryResult::End) {
     endEntryLine();
     return false;
   }
-  if (value < entry.lowest || value > entry.highest) {
-    std::printf(entry.rangeMessage, entry.lowest, entry.highest);
+  if (!entry.range.accepts(value)) {
+    std::printf(entry.rangeMessage, lowest, highest);
     return false;
   }
   parameter = static_cast<std::uint8_t>(value);

@@ -12,7 +12,7 @@ trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 failed=0
-for file in bin/Orvex.dll bin/Tarvish.dll bin/Orvex-Test.exe lib/Orvex.lib lib/Tarvish.lib \
+for file in bin/Orvex.dll bin/Tarvish.dll bin/Orvex-Test.exe bin/Orvex-Server.exe lib/Orvex.lib lib/Tarvish.lib \
   include/Orvex.h include/Tarvish.h; do
   if [ ! -f "$prefix/$file" ]; then
     echo "missing: $file"
@@ -24,12 +24,14 @@ for stray in $(cd "$prefix" && find . -name 'lib*.dll' -o -name 'lib*.dll.a'); d
   failed=1
 done
 
-# Imports allowed: the system's own DLLs and our two.
-for binary in bin/Orvex.dll bin/Tarvish.dll bin/Orvex-Test.exe; do
+# Imports allowed: the system's own DLLs (the server's sockets among them) and
+# our two.
+for binary in bin/Orvex.dll bin/Tarvish.dll bin/Orvex-Test.exe bin/Orvex-Server.exe; do
   imports=$("$objdump" -p "$prefix/$binary" | sed -n 's/^[[:space:]]*DLL Name: //p' | sort -u)
   for dll in $imports; do
     case $(echo "$dll" | tr 'A-Z' 'a-z') in
       kernel32.dll | msvcrt.dll | winmm.dll | user32.dll | advapi32.dll) ;;
+      ws2_32.dll | mswsock.dll) ;;
       orvex.dll | tarvish.dll) ;;
       *)
         echo "$binary imports $dll, which does not come with Windows"

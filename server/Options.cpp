@@ -1,0 +1,124 @@
+#include "Options.h"
+
+#include <charconv>
+#include <string_view>
+#include <system_error>
+
+#include <asio/ip/address.hpp>
+
+namespace orvex::server {
+
+namespace {
+
+constexpr unsigned kMostClients = 1000;
+
+template <class Number>
+bool parseNumber(std::string_view text, Number& value) {
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc{} && end == text.data() + text.size() && !text.empty();
+}
+
+// The console's switches: '-' or '/' and D (debug) or Q (quiet), either case.
+bool applyModeSwitch(std::string_view arg, OutputModes& modes) {
+  if (arg.size() != 2 || (arg[0] != '-' && arg[0] != '/')) return false;
+  if (arg[1] == 'd' || arg[1] == 'D') {
+    modes.debug = true;
+  } else if (arg[1] == 'q' || arg[1] == 'Q') {
+    modes.quiet = true;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<ListenAddress> parseListenAddress(const std::string& text) {
+  const std::size_t colon = text.rfind(':');
+  if (colon == std::string::npos) return std::nullopt;
+  std::string host = text.substr(0, colon);
+  if (host.size() >= 2 && host.front() == '[' && host.back() == ']') {
+    host = host.substr(1, host.size() - 2);
+    asio::error_code ec;
+    asio::ip::make_address_v6(host, ec);
+    if (ec) return std::nullopt;
+  } else {
+    if (host == "localhost") host = "127.0.0.1";
+    asio::error_code ec;
+    asio::ip::make_address_v4(host, ec);
+    if (ec) return std::nullopt;
+  }
+  ListenAddress address{host, 0};
+  if (!parseNumber(std::string_view(text).substr(colon + 1), address.port)) return std::nullopt;
+  return address;
+}
+
+ParsedOptions parseOptions(int argc, const char* const* argv) {
+  ParsedOptions parsed;
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i] != nullptr ? argv[i] : "";
+    // The option's value: "--name VALUE" or "--name=VALUE".
+    auto value = [&](std::string_view name) -> std::optional<std::string> {
+      if (arg == name && i + 1 < argc) return std::string(argv[++i]);
+      if (arg.size() > name.size() && arg.substr(0, name.size()) == name &&
+          arg[name.size()] == '=') {
+        return std::string(arg.substr(name.size() + 1));
+      }
+      return std::nullopt;
+    };
+    if (arg == "--help" || arg == "-h") {
+      options.help = true;
+    } else if (arg == "--version") {
+      options.version = true;
+    } else if (arg == "--trace") {
+      options.trace = true;
+    } else if (applyModeSwitch(arg, options.modes)) {
+      continue;
+    } else if (const auto listen = value("--listen")) {
+      const auto address = parseListenAddress(*listen);
+      if (!address) {
+        parsed.error = "invalid listen address '" + *listen +
+                       "' (HOST:PORT with a numeric IPv4 address, [IPv6] or localhost, and a "
+                       "port from 0 to 65535)";
+        return parsed;
+      }
+      options.listen.push_back(*address);
+    } else if (const auto count = value("--max-clients")) {
+      if (!parseNumber(std::string_view(*count), options.maxClients) || options.maxClients < 1 ||
+          options.maxClients > kMostClients) {
+        parsed.error = "invalid client count '" + *count + "' (1 to 1000)";
+        return parsed;
+      }
+    } else {
+      parsed.error = "invalid argument '" + std::string(arg) + "'";
+      return parsed;
+    }
+  }
+  if (options.modes.debug) options.modes.quiet = false;
+  if (options.listen.empty()) options.listen.push_back({"127.0.0.1", 5025});
+  parsed.options = options;
+  return parsed;
+}
+
+const char* usageText() {
+  return "Usage: Orvex-Server [--listen HOST:PORT]... [--max-clients N] [--trace] [-d | -q]\n"
+         "\n"
+         "Serves the Orvex module as an SCPI instrument over raw TCP.\n"
+         "\n"
+         "  --listen HOST:PORT  listen on this address (repeatable); HOST is a numeric\n"
+         "                      IPv4 address, an IPv6 address in brackets ([::1]) or\n"
+         "                      localhost; port 0 picks a free port. Default\n"
+         "                      127.0.0.1:5025\n"
+         "  --max-clients N     at most N clients at once (default 8)\n"
+         "  --trace             log every command line and reply on standard error\n"
+         "  -d                  debug mode: show the start-up steps\n"
+         "  -q                  quiet mode: leave out the start-up messages\n"
+         "  --help              show this text\n"
+         "  --version           show the version\n"
+         "\n"
+         "Each address listened on is printed as 'Listening on HOST:PORT' on standard\n"
+         "output; the log goes to standard error.\n";
+}
+
+}  // namespace orvex::server

@@ -1,0 +1,40 @@
+// The server's command line.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "AdapterReport.h"
+
+namespace orvex::server {
+
+struct ListenAddress {
+  std::string host;  // a numeric IPv4 or IPv6 address
+  std::uint16_t port = 0;
+};
+
+struct Options {
+  std::vector<ListenAddress> listen;  // 127.0.0.1:5025 when none is given
+  unsigned maxClients = 8;
+  bool trace = false;
+  OutputModes modes;
+  bool help = false;
+  bool version = false;
+};
+
+struct ParsedOptions {
+  std::optional<Options> options;
+  std::string error;  // why the command line is invalid
+};
+
+ParsedOptions parseOptions(int argc, const char* const* argv);
+
+// "HOST:PORT", "[IPV6]:PORT" or "localhost:PORT"; nothing when malformed.
+std::optional<ListenAddress> parseListenAddress(const std::string& text);
+
+// The --help text.
+const char* usageText();
+
+}  // namespace orvex::server

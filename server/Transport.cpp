@@ -1,0 +1,118 @@
+#include "Transport.h"
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "Connection.h"
+
+namespace orvex::server {
+
+namespace {
+
+// A failed accept is usually a client that left before it was accepted, and
+// the next accept goes ahead at once. Failures in a row mean the system is
+// short of something (file descriptors, say): then the listener waits a
+// moment between tries instead of failing again at once.
+constexpr unsigned kFailuresBeforePause = 4;
+constexpr std::chrono::milliseconds kAcceptPause{100};
+
+constexpr bool kReuseAddress = ORVEX_REUSE_ADDRESS != 0;
+
+std::string text(const asio::ip::tcp::endpoint& endpoint) {
+  const asio::ip::address address = endpoint.address();
+  const std::string host = address.is_v6() ? "[" + address.to_string() + "]" : address.to_string();
+  return host + ":" + std::to_string(endpoint.port());
+}
+
+}  // namespace
+
+Transport::Transport(asio::io_context& io, const Options& options, const Log& log)
+    : io_(io), options_(options), log_(log) {}
+
+Transport::~Transport() = default;
+
+bool Transport::listen() {
+  for (const ListenAddress& address : options_.listen) {
+    const asio::ip::tcp::endpoint endpoint(asio::ip::make_address(address.host), address.port);
+    auto listener = std::make_unique<Listener>(
+        Listener{asio::ip::tcp::acceptor(io_), asio::steady_timer(io_), 0});
+    asio::ip::tcp::acceptor& acceptor = listener->acceptor;
+    asio::error_code ec;
+    acceptor.open(endpoint.protocol(), ec);
+    if (!ec && endpoint.address().is_v6()) acceptor.set_option(asio::ip::v6_only(true), ec);
+    // A restarted server takes its port back at once where the system allows
+    // that without letting a second server take a port in use (not so on
+    // Windows, where the option means just that).
+    if (!ec && kReuseAddress) acceptor.set_option(asio::ip::tcp::acceptor::reuse_address(true), ec);
+    if (!ec) acceptor.bind(endpoint, ec);
+    if (!ec) acceptor.listen(asio::socket_base::max_listen_connections, ec);
+    if (ec) {
+      log_.event("cannot listen on " + text(endpoint) + ": " + ec.message());
+      return false;
+    }
+    const asio::ip::tcp::endpoint bound = acceptor.local_endpoint(ec);
+    if (!endpoint.address().is_loopback()) {
+      log_.event("warning: listening on " + text(bound) +
+                 ", which is not a loopback address: SCPI has no authentication, and anyone "
+                 "who reaches this port drives the module");
+    }
+    std::printf("Listening on %s\n", text(bound).c_str());
+    std::fflush(stdout);
+    listeners_.push_back(std::move(listener));
+  }
+  for (const auto& listener : listeners_) accept(*listener);
+  return true;
+}
+
+void Transport::accept(Listener& listener) {
+  listener.acceptor.async_accept(
+      [this, &listener](const asio::error_code& ec, asio::ip::tcp::socket socket) {
+        if (stopped_) return;
+        if (ec) {
+          log_.event("accepting a connection failed: " + ec.message());
+          if (++listener.failures < kFailuresBeforePause) return accept(listener);
+          listener.retry.expires_after(kAcceptPause);
+          listener.retry.async_wait([this, &listener](const asio::error_code& waited) {
+            if (!waited && !stopped_) accept(listener);
+          });
+          return;
+        }
+        listener.failures = 0;
+        asio::error_code peerError;
+        const std::string peer = text(socket.remote_endpoint(peerError));
+        if (connections_.size() >= options_.maxClients) {
+          log_.event("client refused from " + peer + ": " + std::to_string(options_.maxClients) +
+                     " clients are connected already");
+          asio::error_code ignored;
+          socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+          socket.close(ignored);
+        } else {
+          const unsigned id = nextClient_++;
+          auto connection = std::make_shared<Connection>(std::move(socket), id, *this, log_);
+          connections_.insert(connection);
+          log_.event("client " + std::to_string(id) + " connected from " + peer);
+          connection->start();
+        }
+        accept(listener);
+      });
+}
+
+void Transport::closed(const std::shared_ptr<Connection>& connection) {
+  if (connections_.erase(connection) == 0) return;
+  log_.event("client " + std::to_string(connection->id()) + " disconnected");
+}
+
+void Transport::stop() {
+  stopped_ = true;
+  for (const auto& listener : listeners_) {
+    asio::error_code ignored;
+    listener->acceptor.close(ignored);
+    listener->retry.cancel();
+  }
+  // Closing a connection takes it out of the set.
+  const auto open = connections_;
+  for (const auto& connection : open) connection->close();
+}
+
+}  // namespace orvex::server

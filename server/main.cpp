@@ -1,0 +1,66 @@
+// Orvex-Server: the module as an SCPI instrument on the network.
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include <asio/io_context.hpp>
+
+#include "Log.h"
+#include "Options.h"
+#include "StartupChecks.h"
+#include "StopRequests.h"
+#include "Transport.h"
+
+namespace {
+
+// The network could not be served: an address could not be listened on, or
+// the system refused what the server needs.
+constexpr int kNetworkFailure = 2;
+
+int runServer(int argc, char** argv) {
+  using namespace orvex::server;
+  const ParsedOptions parsed = parseOptions(argc, argv);
+  if (!parsed.options) {
+    std::fprintf(stderr, "Orvex-Server: %s\n%s", parsed.error.c_str(), usageText());
+    return orvex::kInvalidCommandLine;
+  }
+  const Options& options = *parsed.options;
+  if (options.help) {
+    std::fputs(usageText(), stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::printf("Orvex-Server %s\n", ORVEX_SERVER_VERSION);
+    return 0;
+  }
+
+  if (const auto failed = orvex::runStartupChecks(options.modes)) {
+    std::fflush(stdout);
+    return *failed;
+  }
+  std::fflush(stdout);
+
+  const Log log(options.trace);
+  asio::io_context io(1);
+  Transport transport(io, options, log);
+  StopRequests stopRequests(io, [&](const char* why) {
+    log.event(std::string("stopping (") + why + ")");
+    transport.stop();
+  });
+  if (!transport.listen()) return kNetworkFailure;
+  io.run();
+  stopRequests.finished();
+  log.event("stopped");
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return runServer(argc, argv);
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "Orvex-Server: %s\n", failure.what());
+    return kNetworkFailure;
+  }
+}

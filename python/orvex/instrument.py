@@ -167,7 +167,7 @@ class OrvexChannel:
     hpf_frequency = _reading("HPF:FREQuency?", "HPF corner frequency in Hz.")
 
 
-class Orvex(Instrument):  # type: ignore[misc]  # PyMeasure has no type information
+class Orvex(Instrument):
     """The module behind an ``Orvex-Server``.
 
     Args:

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "AdapterCalls.h"
 #include "Tarvish.h"
 
 namespace orvex::console {
@@ -16,14 +17,14 @@ std::string adapterText(const char* text) { return text != nullptr ? text : ""; 
 }  // namespace
 
 void PrintError(const char* label) {
-  const std::string io = adapterText(Tarvish_IO_ErrorMessage());
-  const std::string error = adapterText(Tarvish_ErrorMessage());
+  const std::string io = adapterText(adapter::ioErrorMessage());
+  const std::string error = adapterText(adapter::errorMessage());
   std::printf("Error at %s: %s, I/O Error Message: %s\n", label, error.c_str(), io.c_str());
 }
 
 void FlushBuffers(const Context& ctx) {
   if (ctx.modes.debug) std::printf("Flushing communication buffers of the Tarvish adapter...\n");
-  if (Tarvish_Flush_LPT() != 0) {
+  if (adapter::flushLpt() != 0) {
     PrintError("Tarvish_Flush_LPT");
     return;
   }

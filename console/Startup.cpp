@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "AdapterCalls.h"
 #include "CommandLine.h"
 #include "CommandLoop.h"
 #include "Orvex.h"
@@ -50,12 +51,12 @@ int runProgram(int argc, const char* const* argv) {
   Context ctx{*terminal, *modes};
 
   printDebug(ctx, "Checking Tarvish.dll Version...\n");
-  if (!versionCompatible(ctx, "Tarvish.dll", Tarvish_Version())) return kWrongVersion;
+  if (!versionCompatible(ctx, "Tarvish.dll", adapter::version())) return kWrongVersion;
   printDebug(ctx, "Checking Orvex.dll Version...\n");
   if (!versionCompatible(ctx, "Orvex.dll", Orvex_Version())) return kWrongVersion;
 
   printDebug(ctx, "Opening the communication port...\n");
-  if (Tarvish_Open() != 0) {
+  if (adapter::open() != 0) {
     PrintError("Tarvish_Open");
     return kPortNotOpened;
   }

@@ -3,9 +3,12 @@
 # their plain names, each at its number, and its import library <name>.lib
 # lets programs link whose declarations have the DLL's calling convention.
 #
-# orvex_dll_exports(<target> <export list> <DLL name> <convention>)
+# orvex_dll_exports(<target> <export list> <DLL name> <convention> [MORE_EXPORTS])
 #   convention: stdcall or cdecl on 32-bit x86; empty on 64-bit Windows,
 #   which has one convention.
+#   MORE_EXPORTS: the DLL exports more than the list through dllexport (a
+#   test double's controls). Its import library stays the linker's, which
+#   has those too; the listed functions are then not called through it.
 #
 # A stdcall DLL: the module-definition file names the decorated symbols
 # (Name@bytes) and the DLL is linked with --kill-at, so that it exports the
@@ -39,6 +42,8 @@ function(orvex_dll_exports target list dll convention)
   endif()
   if(decorated)
     target_link_options(${target} PRIVATE "LINKER:--kill-at")
+  endif()
+  if(decorated AND NOT ARGN STREQUAL "MORE_EXPORTS")
     add_custom_command(TARGET ${target} POST_BUILD
       COMMAND ${CMAKE_DLLTOOL} -k -d ${def} -D ${dll} -l $<TARGET_LINKER_FILE:${target}>
       VERBATIM)

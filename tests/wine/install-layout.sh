@@ -12,8 +12,13 @@ trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 failed=0
-for file in bin/Orvex.dll bin/Tarvish.dll bin/Orvex-Test.exe lib/Orvex.lib lib/Tarvish.lib \
-  include/Orvex.h include/Tarvish.h; do
+files="bin/Orvex.dll bin/Tarvish.dll bin/Orvex-Test.exe lib/Orvex.lib lib/Tarvish.lib
+  include/Orvex.h include/Tarvish.h"
+# 32-bit x86: the headers that name the calling convention come along.
+if "$objdump" -p "$prefix/bin/Orvex.dll" | grep -q 'file format pei-i386'; then
+  files="$files include/OrvexCall.h include/TarvishCall.h"
+fi
+for file in $files; do
   if [ ! -f "$prefix/$file" ]; then
     echo "missing: $file"
     failed=1

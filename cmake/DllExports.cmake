@@ -16,8 +16,9 @@
 # since the linker's own would lack the decoration stdcall callers look for.
 # On 32-bit x86 the linker's loose matching of stdcall names is off, so a
 # list whose bytes do not match the compiled function fails to link.
-if(ORVEX_WIN32_CONVENTION STREQUAL "stdcall" AND NOT CMAKE_DLLTOOL)
-  message(FATAL_ERROR "stdcall DLLs need dlltool for their import libraries; none found")
+if(ORVEX_WIN32_CONVENTION AND NOT CMAKE_DLLTOOL)
+  message(FATAL_ERROR "32-bit Windows: stdcall DLLs need dlltool for their import libraries; "
+                      "none found")
 endif()
 
 function(orvex_dll_exports target list dll convention)

@@ -22,6 +22,11 @@ install(TARGETS Orvex Tarvish tarvish_interface EXPORT OrvexTargets
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS Orvex-Test Orvex-Server RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES device/Orvex.h adapter/Tarvish.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+# 32-bit Windows: the headers naming the DLLs' calling convention.
+if(ORVEX_CALL_INCLUDE_DIR)
+  install(FILES ${ORVEX_CALL_INCLUDE_DIR}/OrvexCall.h ${ORVEX_CALL_INCLUDE_DIR}/TarvishCall.h
+          DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+endif()
 
 install(EXPORT OrvexTargets NAMESPACE Orvex:: DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Orvex)
 configure_package_config_file(cmake/OrvexConfig.cmake.in

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "AdapterCalls.h"
 #include "Tarvish.h"
 
 namespace orvex {
@@ -14,8 +15,8 @@ std::string adapterText(const char* text) { return text != nullptr ? text : ""; 
 
 AdapterTexts fetchAdapterTexts() {
   AdapterTexts texts;
-  texts.io = adapterText(Tarvish_IO_ErrorMessage());
-  texts.error = adapterText(Tarvish_ErrorMessage());
+  texts.io = adapterText(adapter::ioErrorMessage());
+  texts.error = adapterText(adapter::errorMessage());
   return texts;
 }
 
@@ -27,7 +28,7 @@ void PrintError(const char* label) {
 
 void FlushBuffers(const OutputModes& modes) {
   if (modes.debug) std::printf("Flushing communication buffers of the Tarvish adapter...\n");
-  if (Tarvish_Flush_LPT() != 0) {
+  if (adapter::flushLpt() != 0) {
     PrintError("Tarvish_Flush_LPT");
     return;
   }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "AdapterCalls.h"
 #include "Orvex.h"
 #include "Tarvish.h"
 
@@ -32,12 +33,12 @@ void printDebug(const OutputModes& modes, const char* text) {
 
 std::optional<int> runStartupChecks(const OutputModes& modes) {
   printDebug(modes, "Checking Tarvish.dll Version...\n");
-  if (!versionCompatible(modes, "Tarvish.dll", Tarvish_Version())) return kWrongVersion;
+  if (!versionCompatible(modes, "Tarvish.dll", adapter::version())) return kWrongVersion;
   printDebug(modes, "Checking Orvex.dll Version...\n");
   if (!versionCompatible(modes, "Orvex.dll", Orvex_Version())) return kWrongVersion;
 
   printDebug(modes, "Opening the communication port...\n");
-  if (Tarvish_Open() != 0) {
+  if (adapter::open() != 0) {
     PrintError("Tarvish_Open");
     return kPortNotOpened;
   }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "AdapterCalls.h"
 #include "NumberFormat.h"
 #include "Orvex.h"
 #include "ReplyText.h"
@@ -83,13 +84,13 @@ void reset(Request& r) {
 }
 
 void setSlot(Request& r) {
-  r.ok("Tarvish_SetSlot", Tarvish_SetSlot(static_cast<std::uint8_t>(r.number), TARVISH_SLOT_MODULE,
-                                          TARVISH_SLOT_KEEP));
+  r.ok("Tarvish_SetSlot", adapter::setSlot(static_cast<std::uint8_t>(r.number), TARVISH_SLOT_MODULE,
+                                           TARVISH_SLOT_KEEP));
 }
 
 void getSlot(Request& r) {
   std::uint8_t slot = 0;
-  if (r.ok("Tarvish_GetSlot", Tarvish_GetSlot(&slot, TARVISH_SLOT_MODULE, TARVISH_SLOT_KEEP))) {
+  if (r.ok("Tarvish_GetSlot", adapter::getSlot(&slot, TARVISH_SLOT_MODULE, TARVISH_SLOT_KEEP))) {
     r.reply = integer(slot);
   }
 }

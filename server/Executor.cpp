@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "AdapterCalls.h"
 #include "AdapterReport.h"
 #include "HeaderMatch.h"
 #include "NumberFormat.h"
@@ -100,7 +101,7 @@ std::optional<ScpiError> convertParameter(const Command& c,
 void reportHardwareError(Client& client, const char* call) {
   const AdapterTexts texts = fetchAdapterTexts();
   client.report(ScpiError::HardwareError, std::string(call) + ": " + texts.error + "; " + texts.io);
-  if (Tarvish_Flush_LPT() != 0) {
+  if (adapter::flushLpt() != 0) {
     const AdapterTexts flush = fetchAdapterTexts();
     client.report(ScpiError::HardwareError, "Tarvish_Flush_LPT: " + flush.error + "; " + flush.io);
   }

@@ -8,7 +8,14 @@ cmake --workflow --preset default
 tests/static-checks.sh build
 cmake --workflow --preset sanitize
 tests/fuzz/run.sh 60
-# The Windows tests keep one Wine server for their whole run; it ends with
-# them, however they end.
-trap 'WINEPREFIX="$PWD/build-windows/wine-prefix" wineserver -k 2>/dev/null || :' EXIT
+# The Windows tests keep one Wine server per build for their whole run; they
+# end with them, however they end.
+end_wine() {
+  for build in build-windows build-windows32 build-windows32-cdecl; do
+    WINEPREFIX="$PWD/$build/wine-prefix" wineserver -k 2>/dev/null || :
+  done
+}
+trap end_wine EXIT
 cmake --workflow --preset windows
+cmake --workflow --preset windows32
+cmake --workflow --preset windows32-cdecl

@@ -5,6 +5,7 @@
 
 #include "../Entry.h"
 #include "../Report.h"
+#include "AdapterCalls.h"
 #include "Commands.h"
 #include "Limits.h"
 #include "Orvex.h"
@@ -35,7 +36,7 @@ void scanBus(Context& ctx) {
 void getSlot(Context& ctx) {
   printDebug(ctx, "Getting the ZPB slot number:\n");
   std::uint8_t slot = 0;
-  if (Tarvish_GetSlot(&slot, TARVISH_SLOT_MODULE, TARVISH_SLOT_KEEP) != 0) {
+  if (adapter::getSlot(&slot, TARVISH_SLOT_MODULE, TARVISH_SLOT_KEEP) != 0) {
     return reportFailure(ctx, "Tarvish_GetSlot");
   }
   std::printf("ZPB slot number: %02Xh (%u)\n", slot, slot);
@@ -56,7 +57,7 @@ void setSlot(Context& ctx) {
     std::printf("Wrong value specified! The ZPB slot number must be lower than 100h (256)\n");
     return;
   }
-  if (Tarvish_SetSlot(static_cast<std::uint8_t>(slot), TARVISH_SLOT_MODULE, TARVISH_SLOT_KEEP) !=
+  if (adapter::setSlot(static_cast<std::uint8_t>(slot), TARVISH_SLOT_MODULE, TARVISH_SLOT_KEEP) !=
       0) {
     return reportFailure(ctx, "Tarvish_SetSlot");
   }

@@ -24,7 +24,7 @@ constexpr double kAmplitudeLimit = limits::kAmplitude.highest;
 const char* polarityName(int polarity) { return polarity != 0 ? "negative" : "positive"; }
 
 // Reads of one channel's value, widened so that one table holds them all.
-template <class T, std::int32_t (*Get)(std::uint8_t, T*)>
+template <class T, std::int32_t(ORVEX_CALL* Get)(std::uint8_t, T*)>
 std::int32_t getWide(std::uint8_t channel, double* value) {
   T raw{};
   const std::int32_t status = Get(channel, &raw);

@@ -31,13 +31,13 @@ struct PairFilter {
   int setKey;
   const char* showHeading;
   const char* setHeading;
-  std::int32_t (*get)(std::uint8_t, std::uint16_t*, std::uint8_t*);
+  std::int32_t(ORVEX_CALL* get)(std::uint8_t, std::uint16_t*, std::uint8_t*);
   const char* getLabel;
-  std::int32_t (*set)(std::uint8_t, std::uint8_t);
+  std::int32_t(ORVEX_CALL* set)(std::uint8_t, std::uint8_t);
   const char* setLabel;
-  float (*frequency)(std::uint16_t, std::uint8_t);
-  float (*damping)(std::uint16_t, std::uint8_t);
-  std::uint16_t (*alpha)(std::uint8_t, float);
+  float(ORVEX_CALL* frequency)(std::uint16_t, std::uint8_t);
+  float(ORVEX_CALL* damping)(std::uint16_t, std::uint8_t);
+  std::uint16_t(ORVEX_CALL* alpha)(std::uint8_t, float);
   const char* showLine;
   ParameterEntry entry;
   const char* confirmation;

@@ -132,7 +132,7 @@ void amplitudeContinuously(Context& ctx) {
 // A reading of the housekeeping and clock lines: below 0 means none.
 struct Reading {
   const char* label;  // printed before the value
-  std::int32_t (*get)(float*);
+  std::int32_t(ORVEX_CALL* get)(float*);
   const char* name;  // the error label
   double scale;
   double offset;

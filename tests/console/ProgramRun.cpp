@@ -55,7 +55,7 @@ pid_t spawnOnPipes(const RunOptions& options, int& input, int& output, int& erro
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   pid_t pid = 0;
   const int spawned =
-      posix_spawn(&pid, ORVEX_TEST_PROGRAM, &actions, &attributes, argv.data(), envp.data());
+      posix_spawn(&pid, testProgram().c_str(), &actions, &attributes, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   close(in[0]);

@@ -14,11 +14,16 @@ struct RunResult {
   int status = -1;  // exit status as a shell sees it (0..255), or -1 if killed
 };
 
+// The program the runs start: the one this build made, or, when the
+// environment variable ORVEX_TEST_PROGRAM is set, the one it names (the same
+// program in another folder, beside another adapter library).
+const std::string& testProgram();
+
 struct RunOptions {
   std::vector<std::string> args;           // after the program's path
   std::string input;                       // standard input, then end of input
   std::map<std::string, std::string> env;  // TARVISH_ knobs and the like
-  std::string argv0 = ORVEX_TEST_PROGRAM;  // the path the program sees
+  std::string argv0 = testProgram();       // the path the program sees
   bool closeInput = true;                  // false: keep standard input open
   int timeoutMs = 20000;                   // the run is killed after this
 };

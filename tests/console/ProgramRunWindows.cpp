@@ -115,7 +115,7 @@ ProgramSession::ProgramSession(const RunOptions& options) : process_(new Process
   startup.hStdOutput = pipes[1][1];
   startup.hStdError = pipes[2][1];
   PROCESS_INFORMATION info{};
-  const BOOL started = CreateProcessA(ORVEX_TEST_PROGRAM, commandLine.data(), nullptr, nullptr,
+  const BOOL started = CreateProcessA(testProgram().c_str(), commandLine.data(), nullptr, nullptr,
                                       TRUE, 0, environment.data(), nullptr, &startup, &info);
   CloseHandle(pipes[0][0]);
   CloseHandle(pipes[1][1]);
@@ -125,7 +125,7 @@ ProgramSession::ProgramSession(const RunOptions& options) : process_(new Process
     CloseHandle(pipes[1][0]);
     CloseHandle(pipes[2][0]);
     delete process_;
-    throw std::runtime_error("CreateProcess " ORVEX_TEST_PROGRAM);
+    throw std::runtime_error("CreateProcess " + testProgram());
   }
   CloseHandle(info.hThread);
   process_->process = info.hProcess;

@@ -20,10 +20,10 @@ const float kHalfSqrt3 = static_cast<float>(std::sqrt(3.0) * 0.5);
 struct FilterKind {
   const char* name;
   double rate;
-  float (*frequency)(std::uint16_t, std::uint8_t);
-  float (*damping)(std::uint16_t, std::uint8_t);
-  void (*parameters)(std::uint16_t, std::uint8_t, float*, float*);
-  std::uint16_t (*alpha)(std::uint8_t, float);
+  float(ORVEX_CALL* frequency)(std::uint16_t, std::uint8_t);
+  float(ORVEX_CALL* damping)(std::uint16_t, std::uint8_t);
+  void(ORVEX_CALL* parameters)(std::uint16_t, std::uint8_t, float*, float*);
+  std::uint16_t(ORVEX_CALL* alpha)(std::uint8_t, float);
 };
 
 const FilterKind kKinds[] = {

@@ -84,7 +84,7 @@ TEST_F(Identification, FirmwareVersionAndProductNumberAreLittleEndian) {
 TEST_F(Identification, TextsStayWithinTheirLimits) {
   struct Case {
     const char* what;
-    std::int32_t (*read)(char*);
+    std::int32_t(ORVEX_CALL* read)(char*);
     std::size_t limit;
   };
   const Case cases[] = {{"FW_Date", Orvex_FW_Date, 16}, {"Prod_ID", Orvex_Prod_ID, 81}};

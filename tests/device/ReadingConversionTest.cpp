@@ -13,15 +13,15 @@ namespace {
 
 struct FloatCase {
   const char* what;
-  std::int32_t (*get)(float*);
+  std::int32_t(ORVEX_CALL* get)(float*);
   std::vector<std::uint8_t> reply;
   float value;
 };
 
-std::int32_t amplificationX(float* v) { return Orvex_GetAmplification(0, v); }
-std::int32_t offsetY(float* v) { return Orvex_GetOffset(1, v); }
-std::int32_t amplitudeX(float* v) { return Orvex_GetAmplitude(0, v); }
-std::int32_t measuredY(float* v) { return Orvex_GetMeasAmplit(1, v); }
+std::int32_t ORVEX_CALL amplificationX(float* v) { return Orvex_GetAmplification(0, v); }
+std::int32_t ORVEX_CALL offsetY(float* v) { return Orvex_GetOffset(1, v); }
+std::int32_t ORVEX_CALL amplitudeX(float* v) { return Orvex_GetAmplitude(0, v); }
+std::int32_t ORVEX_CALL measuredY(float* v) { return Orvex_GetMeasAmplit(1, v); }
 
 const FloatCase kFloatCases[] = {
     {"amplification raw 384", amplificationX, {0x80, 0x01}, 1.5f},
@@ -92,7 +92,7 @@ TEST_F(ReadingConversion, UptimeIsSecondsPlusTheFractionExactly) {
 TEST_F(ReadingConversion, FilterPairsAreAlphaLittleEndianThenBeta) {
   struct Case {
     const char* what;
-    std::int32_t (*get)(std::uint8_t, std::uint16_t*, std::uint8_t*);
+    std::int32_t(ORVEX_CALL* get)(std::uint8_t, std::uint16_t*, std::uint8_t*);
     std::vector<std::uint8_t> reply;
     std::uint16_t alpha;
     std::uint8_t beta;
@@ -118,7 +118,7 @@ TEST_F(ReadingConversion, FilterPairsAreAlphaLittleEndianThenBeta) {
 TEST_F(ReadingConversion, ByteReadingsAreTheReceivedByte) {
   struct Case {
     const char* what;
-    std::int32_t (*get)(std::uint8_t, std::uint8_t*);
+    std::int32_t(ORVEX_CALL* get)(std::uint8_t, std::uint8_t*);
     std::uint8_t reply;
   };
   const Case cases[] = {

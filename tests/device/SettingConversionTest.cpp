@@ -19,14 +19,14 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 struct SetCase {
   const char* what;
-  std::int32_t (*set)(float);
+  std::int32_t(ORVEX_CALL* set)(float);
   float value;
   std::vector<std::uint8_t> sent;
 };
 
-std::int32_t amplificationX(float v) { return Orvex_SetAmplification(0, v); }
-std::int32_t offsetX(float v) { return Orvex_SetOffset(0, v); }
-std::int32_t amplitudeY(float v) { return Orvex_SetAmplitude(1, v); }
+std::int32_t ORVEX_CALL amplificationX(float v) { return Orvex_SetAmplification(0, v); }
+std::int32_t ORVEX_CALL offsetX(float v) { return Orvex_SetOffset(0, v); }
+std::int32_t ORVEX_CALL amplitudeY(float v) { return Orvex_SetAmplitude(1, v); }
 
 const SetCase kCases[] = {
     // Amplification: 1/256 per count, halves round up.
@@ -90,7 +90,7 @@ TEST_F(SettingConversion, SendsTheRawValue) {
 TEST_F(SettingConversion, ByteSettingsAreSentUnchanged) {
   struct ByteCase {
     const char* what;
-    std::int32_t (*set)(std::uint8_t, std::uint8_t);
+    std::int32_t(ORVEX_CALL* set)(std::uint8_t, std::uint8_t);
     std::uint8_t channel;
     std::uint8_t value;
     std::vector<std::uint8_t> sent;

@@ -126,17 +126,17 @@ def test_importing_the_package_loads_nothing(tmp_path):
 ROOT = PACKAGE.parent.parent
 
 
-def _def_file_names(path: Path) -> set:
-    lines = path.read_text().split("EXPORTS", 1)[1].splitlines()
-    return {line.split()[0] for line in lines if line.strip() and not line.startswith(";")}
+def _export_list_names(path: Path) -> set:
+    lines = path.read_text().splitlines()
+    return {line.split()[1] for line in lines if line.strip() and not line.startswith("#")}
 
 
 def test_the_export_tables_name_the_libraries_own_functions():
     from orvex._exports import AdapterFunctions, DeviceFunctions
 
-    assert set(DeviceFunctions.table()) == _def_file_names(ROOT / "device" / "Orvex.def")
+    assert set(DeviceFunctions.table()) == _export_list_names(ROOT / "device" / "Orvex.exports")
     assert len(DeviceFunctions.table()) == 43
-    assert set(AdapterFunctions.table()) <= _def_file_names(ROOT / "adapter" / "front" / "Tarvish.def")
+    assert set(AdapterFunctions.table()) <= _export_list_names(ROOT / "adapter" / "Tarvish.exports")
 
 
 def test_the_adapter_functions_come_from_the_adapters_own_library(library_file):

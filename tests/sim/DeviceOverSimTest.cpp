@@ -109,9 +109,9 @@ TEST_F(DeviceOverSim, EveryByteSettingReadsBack) {
 
 TEST_F(DeviceOverSim, FilterBetaSetsGiveAlphaForTheWantedDamping) {
   struct Filter {
-    int32_t (*set)(uint8_t, uint8_t);
-    int32_t (*get)(uint8_t, uint16_t*, uint8_t*);
-    uint16_t (*alpha)(uint8_t, float);
+    int32_t(ORVEX_CALL* set)(uint8_t, uint8_t);
+    int32_t(ORVEX_CALL* get)(uint8_t, uint16_t*, uint8_t*);
+    uint16_t(ORVEX_CALL* alpha)(uint8_t, float);
   };
   for (const Filter& f : {Filter{Orvex_SetLPF, Orvex_GetLPF, Orvex_GetLPF_Alpha},
                           Filter{Orvex_SetFLT, Orvex_GetFLT, Orvex_GetFLT_Alpha}}) {

@@ -32,10 +32,16 @@ file(CHMOD ${ORVEX_WINE_RUN} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GR
 set(CMAKE_CROSSCOMPILING_EMULATOR ${ORVEX_WINE_RUN})
 
 # The prefix, made once: two Wine processes starting on a new prefix at the
-# same time fail.
+# same time fail. A 32-bit build gets a 32-bit prefix (its own Wine server,
+# smaller and quicker to make than a 64-bit one that runs 32-bit programs).
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  set(ORVEX_WINE_ARCH win32)
+else()
+  set(ORVEX_WINE_ARCH win64)
+endif()
 add_custom_command(OUTPUT ${ORVEX_WINE_PREFIX}/.made
-  COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${ORVEX_WINE_PREFIX} WINEDEBUG=-all DISPLAY=
-          ${ORVEX_WINEBOOT} -i
+  COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${ORVEX_WINE_PREFIX} WINEARCH=${ORVEX_WINE_ARCH}
+          WINEDEBUG=-all DISPLAY= ${ORVEX_WINEBOOT} -i
   COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${ORVEX_WINE_PREFIX} ${ORVEX_WINESERVER} -w
   # The first program on a new prefix takes several seconds more; that one
   # is run here.

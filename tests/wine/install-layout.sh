@@ -12,8 +12,15 @@ trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 failed=0
-for file in bin/Orvex.dll bin/Tarvish.dll bin/Orvex-Test.exe bin/Orvex-Server.exe lib/Orvex.lib lib/Tarvish.lib \
-  include/Orvex.h include/Tarvish.h; do
+files="bin/Orvex.dll bin/Tarvish.dll bin/Orvex-Test.exe bin/Orvex-Server.exe lib/Orvex.lib lib/Tarvish.lib
+  include/Orvex.h include/Tarvish.h"
+# 32-bit x86: the headers that name the calling convention come along.
+bits=64
+if "$objdump" -p "$prefix/bin/Orvex.dll" | grep -q 'file format pei-i386'; then
+  bits=32
+  files="$files include/OrvexCall.h include/TarvishCall.h"
+fi
+for file in $files; do
   if [ ! -f "$prefix/$file" ]; then
     echo "missing: $file"
     failed=1
@@ -50,7 +57,8 @@ done
   failed=1
 }
 # The Python package lands in Lib/site-packages and finds the DLLs in bin,
-# which its own reader of PE headers sees as built for 64-bit Windows.
+# which its own reader of PE headers sees as built for this build's bitness; a
+# 32-bit build records its calling convention for the package.
 layout=$prefix/Lib/site-packages/orvex/_install_layout.py
 if [ ! -f "$prefix/Lib/site-packages/orvex/__init__.py" ] || [ ! -f "$layout" ]; then
   echo "the Python package is not in Lib/site-packages"
@@ -61,9 +69,12 @@ elif ! grep -qx 'LIBRARY_DIR = "../../../bin"' "$layout"; then
 elif ! PYTHONPATH="$prefix/Lib/site-packages" PYTHONDONTWRITEBYTECODE=1 python3 -c '
 import sys
 from orvex._binary import pe_bits
-sys.exit(any(pe_bits(f"{sys.argv[1]}/bin/{dll}") != 64 for dll in ("Orvex.dll", "Tarvish.dll")))' \
-  "$prefix"; then
-  echo "the Python package does not read the DLLs as 64-bit"
+sys.exit(any(pe_bits(f"{sys.argv[1]}/bin/{dll}") != int(sys.argv[2]) for dll in ("Orvex.dll", "Tarvish.dll")))' \
+  "$prefix" "$bits"; then
+  echo "the Python package does not read the DLLs as $bits-bit"
+  failed=1
+elif [ $bits -eq 32 ] && ! grep -Eqx 'CONVENTION = "(stdcall|cdecl)"' "$layout"; then
+  echo "the Python package does not know the DLL's calling convention: $(grep CONVENTION "$layout")"
   failed=1
 fi
 [ $failed -eq 0 ] && echo "installation layout as expected"

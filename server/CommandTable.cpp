@@ -113,12 +113,13 @@ std::uint8_t mask(const Request& r) { return static_cast<std::uint8_t>(r.number)
 
 // A per-channel reading in physical units.
 template <class T>
-void queryChannel(Request& r, const char* call, std::int32_t (*get)(std::uint8_t, T*)) {
+void queryChannel(Request& r, const char* call, std::int32_t(ORVEX_CALL* get)(std::uint8_t, T*)) {
   T value{};
   if (r.ok(call, get(r.channel, &value))) r.reply = formatReal(value);
 }
 
-void queryChoice(Request& r, const char* call, std::int32_t (*get)(std::uint8_t, std::uint8_t*),
+void queryChoice(Request& r, const char* call,
+                 std::int32_t(ORVEX_CALL* get)(std::uint8_t, std::uint8_t*),
                  std::span<const Choice> c) {
   std::uint8_t value = 0;
   if (r.ok(call, get(r.channel, &value))) r.reply = choiceName(c, value);
@@ -134,11 +135,11 @@ std::uint8_t choice(const Request& r) { return static_cast<std::uint8_t>(r.choic
 // converted from them by the library.
 struct PairFilter {
   const char* getCall;
-  std::int32_t (*get)(std::uint8_t, std::uint16_t*, std::uint8_t*);
+  std::int32_t(ORVEX_CALL* get)(std::uint8_t, std::uint16_t*, std::uint8_t*);
   const char* setCall;
-  std::int32_t (*set)(std::uint8_t, std::uint8_t);
-  float (*frequency)(std::uint16_t, std::uint8_t);
-  float (*damping)(std::uint16_t, std::uint8_t);
+  std::int32_t(ORVEX_CALL* set)(std::uint8_t, std::uint8_t);
+  float(ORVEX_CALL* frequency)(std::uint16_t, std::uint8_t);
+  float(ORVEX_CALL* damping)(std::uint16_t, std::uint8_t);
 };
 
 constexpr PairFilter kLpf{"Orvex_GetLPF", Orvex_GetLPF,           "Orvex_SetLPF",
@@ -193,7 +194,7 @@ void temperature(Request& r) {
 
 struct Clock {
   const char* call;
-  std::int32_t (*get)(float*);
+  std::int32_t(ORVEX_CALL* get)(float*);
 };
 constexpr Clock kClocks[] = {{"Orvex_GetClkCPU", Orvex_GetClkCPU},
                              {"Orvex_GetClkPer", Orvex_GetClkPer},

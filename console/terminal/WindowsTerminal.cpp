@@ -143,7 +143,27 @@ class WindowsTerminal final : public TerminalBase {
       takeKeys();
     } else {
       stream_ = std::make_shared<StreamInput>();
-      std::thread(StreamInput::read, stream_, in_).detach();
+      reader_ = std::thread(StreamInput::read, stream_, in_);
+    }
+  }
+
+  // A reader that has seen the end of input is ending: it is waited for, so
+  // that it has ended before the process does. A thread still ending while
+  // its process ends can take the process down with it (Wine's 32-bit
+  // loader then crashes in its signal handling, and the program ends with
+  // SIGSEGV instead of its own status). One still blocked in a read is left
+  // to end with the process.
+  ~WindowsTerminal() override {
+    if (!reader_.joinable()) return;
+    bool ended = false;
+    {
+      const std::lock_guard lock(stream_->mutex);
+      ended = stream_->ended;
+    }
+    if (ended) {
+      reader_.join();
+    } else {
+      reader_.detach();
     }
   }
 
@@ -368,6 +388,7 @@ class WindowsTerminal final : public TerminalBase {
   const std::int64_t origin_;
   std::deque<int> keys_;                 // keys taken from the console's input records
   std::shared_ptr<StreamInput> stream_;  // standard input when it is no console
+  std::thread reader_;                   // the thread that reads it
 };
 
 }  // namespace

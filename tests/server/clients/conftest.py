@@ -67,12 +67,15 @@ class ServerFactory:
         return server
 
     def stop_all(self) -> None:
-        """Stops every server; on Linux each must end with status 0 (under
-        Wine, SIGTERM ends the Windows program without its handler)."""
+        """Stops every server. None may have ended before it was stopped; on
+        Linux each must end with status 0 (under Wine, SIGTERM ends the
+        Windows program without its handler)."""
         ended = [(server, server.stop()) for server in self.started]
-        failed = [f"status {status}: {server.log.read_text(errors='replace')[-2000:]}"
-                  for server, status in ended if status != 0]
-        if failed and not _under_wine():
+        failed = [f"{'ended by itself, ' if server.ended_early else ''}status {status}: "
+                  f"{server.log.read_text(errors='replace')[-2000:]}"
+                  for server, status in ended
+                  if server.ended_early or (status != 0 and not _under_wine())]
+        if failed:
             raise AssertionError("a server did not end cleanly: " + "; ".join(failed))
 
 

@@ -53,6 +53,7 @@ class ServerProcess:
         self.trace_file = trace
         self.host = host
         self.port = port
+        self.ended_early = False
 
     @classmethod
     def start(cls, command: List[str], env: Dict[str, str], log: Path, trace: Optional[Path],
@@ -89,8 +90,10 @@ class ServerProcess:
                 if line.startswith("Tarvish_")]
 
     def stop(self) -> int:
-        """Ends the server with SIGTERM; its exit status."""
-        if self.process.poll() is None:
+        """Ends the server with SIGTERM; its exit status. ended_early says
+        whether it had ended before, by itself."""
+        self.ended_early = self.process.poll() is not None
+        if not self.ended_early:
             self.process.send_signal(signal.SIGTERM)
             try:
                 self.process.wait(timeout=20)

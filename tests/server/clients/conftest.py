@@ -79,16 +79,38 @@ class ServerFactory:
             raise AssertionError("a server did not end cleanly: " + "; ".join(failed))
 
 
+_FACTORIES: List[ServerFactory] = []
+
+
 @pytest.fixture(scope="session")
 def start_server() -> Iterator[ServerFactory]:
     """Starts a server; a dictionary of TARVISH_ variables sets up its
     simulated module."""
     with tempfile.TemporaryDirectory(prefix="orvex-clients-") as folder:
         factory = ServerFactory(Path(folder))
+        _FACTORIES.append(factory)
         try:
             yield factory
         finally:
+            _FACTORIES.remove(factory)
             factory.stop_all()
+
+
+@pytest.hookimpl(hookwrapper=True)
+def pytest_runtest_makereport(item: pytest.Item, call: pytest.CallInfo[None]) -> Iterator[None]:
+    """A failed test's report names every server that has ended, with its
+    status and the end of its log: a client sees only a refused connection."""
+    outcome = yield
+    report = outcome.get_result()
+    if not report.failed:
+        return
+    for factory in _FACTORIES:
+        for server in factory.started:
+            status = server.process.poll()
+            if status is not None:
+                log = server.log.read_text(errors="replace")[-2000:]
+                report.sections.append(("Orvex-Server", f"{server.log.name}: ended with status "
+                                        f"{status}; the end of its log:\n{log}"))
 
 
 @pytest.fixture(scope="session")

@@ -51,7 +51,8 @@ def test_bad_lines_leave_their_errors_and_the_next_line_is_answered(
         assert c.line() == b"1\n"
         assert c.errors() == errors
         assert c.nothing_pending()
-        c.send(b"CHAN1:GAIN 1\n")
+        # Done before the next test's connection asks.
+        assert c.query("CHAN1:GAIN 1;*OPC?") == "1"
 
 
 def test_random_bytes_never_break_the_order_of_replies(server: Server) -> None:

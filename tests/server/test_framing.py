@@ -30,7 +30,8 @@ def test_the_replies_of_one_line_go_out_as_one_line(server: Server) -> None:
     with server.connect() as c:
         c.send(b"CHAN1:GAIN 2.5;GAIN?;:CHAN2:GAIN 0.5;:CHAN2:GAIN?;*OPC?;SYST:ERR?\n")
         assert c.line() == b'2.5;0.5;1;0,"No error"\n'
-        c.send(b"CHAN1:GAIN 1;:CHAN2:GAIN 1\n")
+        # Done before the next test's connection asks.
+        assert c.query("CHAN1:GAIN 1;:CHAN2:GAIN 1;*OPC?") == "1"
 
 
 def test_pipelined_lines_are_answered_in_order(server: Server) -> None:
@@ -47,7 +48,8 @@ def test_pipelined_lines_are_answered_in_order(server: Server) -> None:
         c.send(b"\n".join(lines) + b"\n")
         assert [c.line() for _ in expected] == expected
         assert c.nothing_pending()
-        c.send(b"CHAN1:GAIN 1;:CHAN2:GAIN 1\n")
+        # Done before the next test's connection asks.
+        assert c.query("CHAN1:GAIN 1;:CHAN2:GAIN 1;*OPC?") == "1"
 
 
 def test_a_hundred_queries_on_one_line(server: Server) -> None:

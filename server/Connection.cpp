@@ -1,7 +1,6 @@
 #include "Connection.h"
 
-#include <asio/post.hpp>
-#include <asio/write.hpp>
+#include "Net.h"
 
 #include "Executor.h"
 #include "Transport.h"
@@ -20,7 +19,7 @@ Connection::Connection(asio::ip::tcp::socket socket, unsigned id, Transport& tra
     : socket_(std::move(socket)), id_(id), transport_(transport), log_(log) {}
 
 void Connection::start() {
-  asio::error_code ec;
+  error_code ec;
   socket_.set_option(asio::ip::tcp::no_delay(true), ec);
   read();
 }
@@ -28,7 +27,7 @@ void Connection::start() {
 void Connection::close() {
   if (closed_) return;
   closed_ = true;
-  asio::error_code ec;
+  error_code ec;
   socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ec);
   socket_.close(ec);
   transport_.closed(shared_from_this());
@@ -41,7 +40,7 @@ void Connection::read() {
   }
   reading_ = true;
   socket_.async_read_some(asio::buffer(input_),
-                          [self = shared_from_this()](const asio::error_code& ec, std::size_t n) {
+                          [self = shared_from_this()](const error_code& ec, std::size_t n) {
                             self->reading_ = false;
                             if (self->closed_) return;
                             if (ec) {
@@ -92,7 +91,7 @@ void Connection::write() {
   if (!writing_.empty() || output_.empty() || closed_) return;
   writing_.swap(output_);
   asio::async_write(socket_, asio::buffer(writing_),
-                    [self = shared_from_this()](const asio::error_code& ec, std::size_t) {
+                    [self = shared_from_this()](const error_code& ec, std::size_t) {
                       self->writing_.clear();
                       if (self->closed_) return;
                       if (ec) return self->close();

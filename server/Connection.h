@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include <asio/ip/tcp.hpp>
+#include "Net.h"
 
 #include "Client.h"
 #include "Framing.h"

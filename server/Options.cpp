@@ -4,7 +4,7 @@
 #include <string_view>
 #include <system_error>
 
-#include <asio/ip/address.hpp>
+#include "Net.h"
 
 namespace orvex::server {
 
@@ -39,12 +39,12 @@ std::optional<ListenAddress> parseListenAddress(const std::string& text) {
   std::string host = text.substr(0, colon);
   if (host.size() >= 2 && host.front() == '[' && host.back() == ']') {
     host = host.substr(1, host.size() - 2);
-    asio::error_code ec;
+    error_code ec;
     asio::ip::make_address_v6(host, ec);
     if (ec) return std::nullopt;
   } else {
     if (host == "localhost") host = "127.0.0.1";
-    asio::error_code ec;
+    error_code ec;
     asio::ip::make_address_v4(host, ec);
     if (ec) return std::nullopt;
   }

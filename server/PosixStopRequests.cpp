@@ -1,6 +1,7 @@
 #include <csignal>
 
-#include <asio/signal_set.hpp>
+#include "Net.h"
+#include <boost/asio/signal_set.hpp>
 
 #include "StopRequests.h"
 
@@ -16,18 +17,18 @@ StopRequests::StopRequests(asio::io_context& io, std::function<void(const char*)
   // A client or a reader of standard output that goes away must not end the
   // program.
   std::signal(SIGPIPE, SIG_IGN);
-  impl_->signals.async_wait([stop = std::move(stop)](const asio::error_code& ec, int signal) {
+  impl_->signals.async_wait([stop = std::move(stop)](const error_code& ec, int signal) {
     if (!ec) stop(signal == SIGINT ? "SIGINT" : "SIGTERM");
   });
 }
 
 StopRequests::~StopRequests() {
-  asio::error_code ignored;
+  error_code ignored;
   impl_->signals.cancel(ignored);
 }
 
 void StopRequests::finished() {
-  asio::error_code ignored;
+  error_code ignored;
   impl_->signals.cancel(ignored);
 }
 

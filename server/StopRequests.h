@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include <asio/io_context.hpp>
+#include "Net.h"
 
 namespace orvex::server {
 

@@ -38,7 +38,7 @@ bool Transport::listen() {
     auto listener = std::make_unique<Listener>(
         Listener{asio::ip::tcp::acceptor(io_), asio::steady_timer(io_), 0});
     asio::ip::tcp::acceptor& acceptor = listener->acceptor;
-    asio::error_code ec;
+    error_code ec;
     acceptor.open(endpoint.protocol(), ec);
     if (!ec && endpoint.address().is_v6()) acceptor.set_option(asio::ip::v6_only(true), ec);
     // A restarted server takes its port back at once where the system allows
@@ -67,24 +67,24 @@ bool Transport::listen() {
 
 void Transport::accept(Listener& listener) {
   listener.acceptor.async_accept(
-      [this, &listener](const asio::error_code& ec, asio::ip::tcp::socket socket) {
+      [this, &listener](const error_code& ec, asio::ip::tcp::socket socket) {
         if (stopped_) return;
         if (ec) {
           log_.event("accepting a connection failed: " + ec.message());
           if (++listener.failures < kFailuresBeforePause) return accept(listener);
           listener.retry.expires_after(kAcceptPause);
-          listener.retry.async_wait([this, &listener](const asio::error_code& waited) {
+          listener.retry.async_wait([this, &listener](const error_code& waited) {
             if (!waited && !stopped_) accept(listener);
           });
           return;
         }
         listener.failures = 0;
-        asio::error_code peerError;
+        error_code peerError;
         const std::string peer = text(socket.remote_endpoint(peerError));
         if (connections_.size() >= options_.maxClients) {
           log_.event("client refused from " + peer + ": " + std::to_string(options_.maxClients) +
                      " clients are connected already");
-          asio::error_code ignored;
+          error_code ignored;
           socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
           socket.close(ignored);
         } else {
@@ -106,7 +106,7 @@ void Transport::closed(const std::shared_ptr<Connection>& connection) {
 void Transport::stop() {
   stopped_ = true;
   for (const auto& listener : listeners_) {
-    asio::error_code ignored;
+    error_code ignored;
     listener->acceptor.close(ignored);
     listener->retry.cancel();
   }

@@ -7,10 +7,7 @@
 #include <set>
 #include <vector>
 
-#include <asio/io_context.hpp>
-#include <asio/ip/tcp.hpp>
-#include <asio/ip/v6_only.hpp>
-#include <asio/steady_timer.hpp>
+#include "Net.h"
 
 #include "Log.h"
 #include "Options.h"

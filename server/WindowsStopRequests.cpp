@@ -1,7 +1,7 @@
 // Asio first: it brings the socket headers that must come before windows.h.
 #include "StopRequests.h"
 
-#include <asio/post.hpp>
+#include "Net.h"
 #include <atomic>
 #include <chrono>
 #include <thread>

@@ -3,7 +3,7 @@
 #include <exception>
 #include <string>
 
-#include <asio/io_context.hpp>
+#include "Net.h"
 
 #include "Log.h"
 #include "Options.h"

@@ -90,6 +90,13 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
         parsed.error = "invalid client count '" + *count + "' (1 to 1000)";
         return parsed;
       }
+    } else if (const auto slot = value("--slot")) {
+      unsigned number = 0;
+      if (!parseNumber(std::string_view(*slot), number) || number > 255) {
+        parsed.error = "invalid slot '" + *slot + "' (0 to 255)";
+        return parsed;
+      }
+      options.slot = static_cast<std::uint8_t>(number);
     } else {
       parsed.error = "invalid argument '" + std::string(arg) + "'";
       return parsed;
@@ -102,7 +109,8 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
 }
 
 const char* usageText() {
-  return "Usage: Orvex-Server [--listen HOST:PORT]... [--max-clients N] [--trace] [-d | -q]\n"
+  return "Usage: Orvex-Server [--listen HOST:PORT]... [--max-clients N] [--slot N] [--trace]\n"
+         "                    [-d | -q]\n"
          "\n"
          "Serves the Orvex module as an SCPI instrument over raw TCP.\n"
          "\n"
@@ -111,6 +119,9 @@ const char* usageText() {
          "                      localhost; port 0 picks a free port. Default\n"
          "                      127.0.0.1:5025\n"
          "  --max-clients N     at most N clients at once (default 8)\n"
+         "  --slot N            the slot (0 to 255) every connection starts in; each\n"
+         "                      connection changes its own with SYST:SLOT. Default:\n"
+         "                      the adapter's slot at start\n"
          "  --trace             log every command line and reply on standard error\n"
          "  -d                  debug mode: show the start-up steps\n"
          "  -q                  quiet mode: leave out the start-up messages\n"

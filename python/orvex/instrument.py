@@ -15,7 +15,7 @@ loads the device library, so it runs on any PC that reaches the server::
 Settings are checked against the console's limits before anything is sent
 (``ValueError``), as in the rest of the package; every setting is followed
 by a look at the server's error queue, and an error there raises
-``ScpiError``. Readings the module does not have come back as ``None``.
+``orvex.ScpiError``. Readings the module does not have come back as ``None``.
 """
 
 from __future__ import annotations
@@ -26,6 +26,7 @@ from pymeasure.instruments import Instrument
 
 from . import limits
 from ._float32 import shortest
+from .errors import ScpiError
 from .values import Clocks, Mode
 
 # SCPI's not-a-number, the server's "no reading".
@@ -33,16 +34,6 @@ NO_READING = 9.91e37
 
 _MODES = {Mode.OUTPUT_OFF: "OFF", Mode.MAXIMUM_DAMPING: "DAMP", Mode.AMPLITUDE_CONTROL: "CONT"}
 _POLARITIES = {0: "POS", 1: "NEG"}
-
-
-class ScpiError(Exception):
-    """An entry of the server's error queue, for example ``-222, "Data out of
-    range"``."""
-
-    def __init__(self, code: int, message: str) -> None:
-        super().__init__(f"{code}, {message}")
-        self.code = code
-        self.message = message
 
 
 class Identification(NamedTuple):

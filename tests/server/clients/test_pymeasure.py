@@ -3,9 +3,11 @@
 from __future__ import annotations
 
 import math
+import pickle
 
 import pytest
 
+import orvex
 from orvex.instrument import Orvex, ScpiError
 from orvex.values import Clocks, Mode
 from support import narrow
@@ -107,6 +109,14 @@ def test_the_servers_errors_raise(module):
         module.check_errors()
     assert raised.value.code == -113
     assert module.errors() == []
+
+
+def test_scpi_error_is_a_package_error_and_pickles():
+    error = ScpiError(-222, "Data out of range")
+    assert orvex.ScpiError is ScpiError and isinstance(error, orvex.OrvexError)
+    again = pickle.loads(pickle.dumps(error))
+    assert (type(again), again.code, again.message, str(again)) == (
+        ScpiError, -222, "Data out of range", "-222, Data out of range")
 
 
 def test_no_reading_is_none(start_server):

@@ -16,7 +16,9 @@ Settings are checked against the console's limits before anything is sent
 (``ValueError``), as in the rest of the package; every setting is followed
 by a look at the server's error queue, and an error there raises
 ``orvex.ScpiError``. Readings the module does not have come back as
-``None``.
+``None``. Quantities are in the package's units: a temperature is in kelvin
+(``temperature``) unless its name says otherwise (``temperature_celsius``,
+the server's own reading).
 
 It runs on PyMeasure 0.9 (Debian 12) and on current PyMeasure: where
 PyMeasure has ``SCPIMixin`` (0.14 and later), the SCPI base commands
@@ -32,7 +34,7 @@ from typing import TYPE_CHECKING, Any, Callable, Dict, List, NamedTuple, Optiona
 from pymeasure.instruments import Instrument
 
 from . import limits
-from ._float32 import shortest
+from ._float32 import narrow, shortest
 from .errors import ScpiError
 from .values import Clocks, Mode
 
@@ -54,6 +56,10 @@ else:
 
 # SCPI's not-a-number, the server's "no reading".
 NO_READING = 9.91e37
+
+# The server reports the temperature in degrees Celsius; the package's
+# temperatures are in kelvin.
+ZERO_CELSIUS = 273.15
 
 _MODES = {Mode.OUTPUT_OFF: "OFF", Mode.MAXIMUM_DAMPING: "DAMP", Mode.AMPLITUDE_CONTROL: "CONT"}
 _POLARITIES = {0: "POS", 1: "NEG"}
@@ -264,7 +270,17 @@ class Orvex(SCPIMixin, Instrument):
 
     @property
     def temperature(self) -> Optional[float]:
-        """Temperature in degrees Celsius, ``None`` without a reading."""
+        """The module's temperature in kelvin, ``None`` without a reading: the
+        server's reading plus 273.15, as the 32-bit value the device library
+        gives (from 146 K up the very value ``orvex.Module.temperature``
+        gives; below, within one step of it)."""
+        celsius = self.temperature_celsius
+        return None if celsius is None else shortest(narrow(celsius + ZERO_CELSIUS))
+
+    @property
+    def temperature_celsius(self) -> Optional[float]:
+        """The module's temperature in degrees Celsius, as the server reports
+        it, ``None`` without a reading."""
         (celsius,) = _readings(self.ask("MEASure:TEMPerature?"))
         return celsius
 

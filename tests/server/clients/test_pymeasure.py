@@ -123,7 +123,8 @@ def test_module_settings_and_readings(module):
     module.slot = 0
     five, three = module.supplies
     assert abs(five - 5) < 0.1 and abs(three - 3.3) < 0.1
-    assert abs(module.temperature - 26.85) < 2
+    assert abs(module.temperature - 300) < 2
+    assert abs(module.temperature_celsius - 26.85) < 2
     assert module.clocks == Clocks(48e6, 24e6, 12e6, 96e3, 100e3)
     assert 0 < module.uptime <= module.uptime
 
@@ -218,7 +219,10 @@ def test_fixed_readings(start_server):
     module = _open(server)
     try:
         assert module.supplies == (5.012, None)
-        assert abs(module.temperature - 25.0) < 1e-4
+        # In kelvin as orvex.Module gives the library's 298.15 K; in the
+        # server's degrees Celsius.
+        assert module.temperature == 298.15
+        assert abs(module.temperature_celsius - 25.0) < 1e-4
         assert module.clocks == Clocks(16000000, 16777216, 8000000, 96000, 100000)
     finally:
         module.adapter.connection.close()
@@ -230,6 +234,6 @@ def test_no_reading_is_none(start_server):
     try:
         five, three = module.supplies
         assert five is None and abs(three - 3.3) < 0.1
-        assert module.temperature is None
+        assert module.temperature is None and module.temperature_celsius is None
     finally:
         module.adapter.connection.close()

@@ -240,7 +240,8 @@ class Orvex(SCPIMixin, Instrument):
         return found
 
     def check_set_errors(self) -> List[ScpiError]:
-        """What PyMeasure 0.14 and later call after a setting."""
+        """What newer PyMeasure versions call after a setting (0.9 calls
+        ``check_errors``)."""
         return self.check_errors()
 
     def self_test(self) -> bool:

@@ -57,7 +57,8 @@ test::FakeI2cDevice* makeFake() {
       first != nullptr ? parseAddress(first, unused).value_or(kDefaultAddress) : kDefaultAddress;
 
   static const sim::SteadyClock clock;  // the module powers on now
-  auto* simulator = new sim::Simulator(knobs, clock, report);
+  // Kept for the whole process, like the fake device that holds its module.
+  static sim::Simulator* const simulator = new sim::Simulator(knobs, clock, report);
   // The fake bus holds the crate's first module.
   const std::vector<std::uint8_t> slots = knobs.modules(front.slot);
   const std::optional<std::uint16_t> address =

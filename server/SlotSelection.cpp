@@ -21,8 +21,6 @@ std::int32_t reselectSlot(std::uint8_t slot) {
   return status;
 }
 
-std::int32_t selectSlot(std::uint8_t slot) {
-  return selected == slot ? 0 : reselectSlot(slot);
-}
+std::int32_t selectSlot(std::uint8_t slot) { return selected == slot ? 0 : reselectSlot(slot); }
 
 }  // namespace orvex::server

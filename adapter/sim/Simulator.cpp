@@ -47,8 +47,8 @@ std::vector<std::unique_ptr<Module>> makeModules(const Knobs& knobs, const Clock
   const std::vector<std::uint8_t> slots = knobs.modules(selectedSlot);
   for (std::size_t i = 0; i < slots.size(); ++i) {
     // Each module its own noise, the first one the noise a single module has.
-    modules.push_back(std::make_unique<Module>(clock, knobs.replies,
-                                               kNoiseSeed + static_cast<std::uint32_t>(i)));
+    modules.push_back(
+        std::make_unique<Module>(clock, knobs.replies, kNoiseSeed + static_cast<std::uint32_t>(i)));
   }
   return modules;
 }

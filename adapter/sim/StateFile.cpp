@@ -56,7 +56,9 @@ std::optional<KeptSettings> loadState(const std::string& path, std::string& prob
     if (line[0] == '[') {
       const std::optional<std::uint8_t> slot = sectionSlot(line);
       if (!slot) {
-        problem = where + "expected [slot N] with N 0..255, found '" + line + "'";
+        problem = where + "expected [slot N] with N 0..255, found '";
+        problem += line;
+        problem += '\'';
         return std::nullopt;
       }
       if (kept.bySlot.contains(*slot)) {

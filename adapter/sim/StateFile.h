@@ -16,7 +16,7 @@
 namespace tarvish::sim {
 
 struct KeptSettings {
-  Settings single;                           // the settings before any "[slot N]"
+  Settings single;                          // the settings before any "[slot N]"
   std::map<std::uint8_t, Settings> bySlot;  // each section's settings
 
   bool operator==(const KeptSettings&) const = default;

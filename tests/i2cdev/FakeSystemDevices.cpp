@@ -63,8 +63,8 @@ test::FakeI2cDevice* makeFake() {
   const std::vector<std::uint8_t> slots = knobs.modules(front.slot);
   const std::optional<std::uint16_t> address =
       slots.empty() ? std::nullopt : slotAddress(firstAddress, slots.front());
-  auto* fake = new test::FakeI2cDevice({path, listing(path)}, simulator->firstModule(),
-                                       address.value_or(0));
+  auto* fake =
+      new test::FakeI2cDevice({path, listing(path)}, simulator->firstModule(), address.value_or(0));
   // A long run must not keep every transfer.
   fake->recording = false;
   return fake;

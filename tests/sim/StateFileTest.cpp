@@ -53,7 +53,8 @@ TEST_F(StateFile, SettingsSurviveARestartOfTheSimulator) {
   Simulator second(knobs, clock, report);
   EXPECT_EQ(second.firstModule()->settings().at(0x16), (std::vector<std::uint8_t>{0x80, 0x01}));
   EXPECT_EQ(second.firstModule()->settings().at(0x0E), (std::vector<std::uint8_t>{0xFF, 0xFF}));
-  EXPECT_EQ(second.firstModule()->settings().at(0x1B), (std::vector<std::uint8_t>{0x04, 0x00, 0x02}));
+  EXPECT_EQ(second.firstModule()->settings().at(0x1B),
+            (std::vector<std::uint8_t>{0x04, 0x00, 0x02}));
   EXPECT_EQ(second.firstModule()->settings().at(0x15), (std::vector<std::uint8_t>{0x00, 0x01}));
   EXPECT_TRUE(problems.empty());
 }

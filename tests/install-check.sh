@@ -38,8 +38,9 @@ print("Library:", orvex.library_path())
 print("Product:", module.product_id)') >"$work/python.out"
 grep -q "^Library: $prefix/" "$work/python.out"
 grep -q "^Product: ." "$work/python.out"
-for page in Orvex-Test.1 Orvex-Server.1; do
-  if [ -f "$prefix/share/man/man1/$page" ] && command -v man >/dev/null; then
+for page in Orvex-Test.1.gz Orvex-Server.1.gz; do
+  [ -f "$prefix/share/man/man1/$page" ] || { echo "manual page $page was not installed"; exit 1; }
+  if command -v man >/dev/null; then
     out=$(MANWIDTH=80 man -l "$prefix/share/man/man1/$page" 2>&1 >/dev/null)
     [ -z "$out" ] || { echo "man page warnings ($page): $out"; exit 1; }
   fi

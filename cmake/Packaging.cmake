@@ -10,7 +10,6 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT ${ORVEX_PACKAGE_CONTACT})
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
-set(CPACK_PACKAGE_CHECKSUM SHA256)
 
 if(WIN32)
   include(cmake/PackagingWindows.cmake)
@@ -18,3 +17,13 @@ elseif(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   include(cmake/PackagingDebian.cmake)
 endif()
 include(CPack)
+
+# What the packages are made of, for tools/make-release.sh to build without
+# the tests.
+add_custom_target(orvex_packaged)
+add_dependencies(orvex_packaged Orvex Tarvish Orvex-Test Orvex-Server)
+foreach(part orvex_debian_changelog orvex_manual_pages)
+  if(TARGET ${part})
+    add_dependencies(orvex_packaged ${part})
+  endif()
+endforeach()

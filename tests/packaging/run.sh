@@ -1,0 +1,12 @@
+#!/bin/sh
+# Tests of the release's artefacts (tools/make-release.sh), as a user would
+# use them: the Debian packages (with the versions and the Python
+# distributions while they are installed) and the Windows zips.
+# Usage: tests/packaging/run.sh <folder of the artefacts>   (as root)
+set -eu
+here=$(dirname "$0")
+start=$(date +%s)
+"$here/debian.sh" "$1"
+middle=$(date +%s)
+"$here/windows.sh" "$1"
+echo "packaging tests: Debian packages and Python $((middle - start)) s, Windows zips $(($(date +%s) - middle)) s"

@@ -6,9 +6,9 @@
 #                            (from build-windows, build-windows32, build-windows32-cdecl)
 #   the Python distributions orvex-<version>.tar.gz and orvex-<version>-py3-none-any.whl
 #   SHA256SUMS               their checksums
-# A build tree that exists is reused as it is configured (only what the
-# packages hold is built again when out of date); a missing one is
-# configured with its preset.
+# Each build tree is configured with its preset and only what the packages
+# hold is built, so that trees the presets' workflows have built already are
+# reused as they are.
 # Usage: tools/make-release.sh [folder]
 set -eu
 cd "$(dirname "$0")/.."
@@ -24,7 +24,7 @@ for preset in default windows windows32 windows32-cdecl; do
     default) tree=build ;;
     *) tree=build-$preset ;;
   esac
-  [ -f "$tree/CMakeCache.txt" ] || cmake --preset "$preset" >/dev/null
+  cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" --target orvex_packaged >/dev/null
   cpack --config "$tree/CPackConfig.cmake" -B "$work/$preset" >/dev/null
   find "$work/$preset" -maxdepth 1 \( -name '*.deb' -o -name '*.zip' \) -exec mv {} "$dist" \;
@@ -35,7 +35,8 @@ done
 mkdir "$work/python"
 cp -R python/pyproject.toml python/orvex LICENSE "$work/python/"
 find "$work/python" -name __pycache__ -prune -exec rm -rf {} +
-(cd "$work/python" && "$python" -m build --no-isolation --sdist --wheel --outdir "$work/python-dist" >/dev/null)
+(cd "$work/python" && "$python" -m build --no-isolation --sdist --wheel --outdir "$work/python-dist") \
+  >"$work/python-build.log" 2>&1 || { cat "$work/python-build.log"; exit 1; }
 mv "$work/python-dist"/* "$dist/"
 
 (cd "$dist" && sha256sum -- *.deb *.zip *.whl *.tar.gz > SHA256SUMS)

@@ -1,6 +1,6 @@
 """Starts an installed Orvex-Server on a free loopback port, asks it *IDN?
 over a raw socket, prints the reply, and stops it with SIGTERM, after which
-it must end with status 0.
+it must end with status 0 (under Wine: as SIGTERM ends Wine).
 
 Usage: idn.py COMMAND... (e.g. Orvex-Server, or wine Orvex-Server.exe)
 """
@@ -47,7 +47,10 @@ def main() -> int:
             server.wait()
             print("the server did not end on SIGTERM", file=sys.stderr)
             return 1
-    if status != 0:
+    # Under Wine the signal ends Wine's process rather than reaching the
+    # program, which therefore ends with the signal's status.
+    under_wine = sys.argv[1] == "wine"
+    if status != 0 and not (under_wine and status == -signal.SIGTERM):
         print(f"the server ended with status {status}: {server.stderr.read().decode(errors='replace')}",
               file=sys.stderr)
         return 1

@@ -56,7 +56,7 @@ while read -r path; do
   [ -e "$path" ] || [ -L "$path" ] && echo "$path"
 done <"$work/paths" >"$work/existed-before" || :
 
-apt_get install --no-install-recommends "$@" >/dev/null
+apt_get install --no-install-recommends "$@" >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; fail "apt-get install"; }
 for package in $packages; do
   installed "$package" || fail "$package is not installed"
 done
@@ -124,7 +124,7 @@ grep -qx 'product_number: 4711' "$work/info" || fail "python3 -m orvex info: no 
 # Purged, nothing is left: no package, no file or folder of theirs (but the
 # folders that were there before), no compiled Python file, no entry in the
 # loader's cache, no state of the unit.
-apt_get purge $packages >/dev/null
+apt_get purge $packages >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; fail "apt-get purge"; }
 for package in $packages; do
   if dpkg-query -W "$package" >/dev/null 2>&1; then
     fail "$package is still known to dpkg after the purge"

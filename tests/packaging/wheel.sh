@@ -26,8 +26,10 @@ venv/bin/python -m pip install -q --no-index --no-deps "$wheel"
   "$(venv/bin/python -c 'import sysconfig; print(sysconfig.get_path("purelib"))')/orvex/__init__.py" ] ||
   fail "the venv's orvex is not the wheel's"
 venv/bin/python -m orvex info >info
-grep -qx "library: /usr/lib/$(gcc -print-multiarch)/libOrvex.so.1" info ||
-  fail "python -m orvex info: $(head -1 info)"
+# Through the system's loader, which may name it by /lib on a merged /usr.
+library=$(sed -n 's/^library: //p' info)
+[ "$(readlink -f "$library")" = "$(readlink -f "/usr/lib/$(gcc -print-multiarch)/libOrvex.so.1")" ] ||
+  fail "python -m orvex info: not liborvex1's library: $library"
 grep -qx 'product_id: Orvex two-channel signal module, simulated' info || fail "no product id"
 venv/bin/orvex info >info-command
 grep -qx 'product_number: 4711' info-command ||
@@ -36,7 +38,8 @@ grep -qx 'product_number: 4711' info-command ||
 # The sdist's own build gives the same wheel, file for file.
 mkdir from-wheel from-sdist sdist
 tar -xzf "$sdist" -C sdist
-(cd sdist/* && /usr/bin/python3 -m build --no-isolation --wheel --outdir "$work/rebuilt" >/dev/null)
+(cd sdist/* && /usr/bin/python3 -m build --no-isolation --wheel --outdir "$work/rebuilt") >build.log 2>&1 ||
+  { cat build.log; fail "the sdist does not build"; }
 (cd from-wheel && unzip -q "$wheel")
 (cd from-sdist && unzip -q "$work"/rebuilt/*.whl)
 diff -r from-wheel from-sdist || fail "the sdist builds another wheel"

@@ -5,8 +5,5 @@
 # Usage: tests/packaging/run.sh <folder of the artefacts>   (as root)
 set -eu
 here=$(dirname "$0")
-start=$(date +%s)
 "$here/debian.sh" "$1"
-middle=$(date +%s)
 "$here/windows.sh" "$1"
-echo "packaging tests: Debian packages and Python $((middle - start)) s, Windows zips $(($(date +%s) - middle)) s"

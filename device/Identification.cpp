@@ -4,6 +4,7 @@
 
 #include "Export.h"
 #include "Orvex.h"
+#include "ProjectVersion.h"
 #include "Transaction.h"
 
 using namespace orvex;
@@ -12,7 +13,7 @@ using namespace orvex;
 // caller's variable, which reads them as little-endian words.
 static_assert(std::endian::native == std::endian::little);
 
-ORVEX_API uint16_t Orvex_Version(void) { return 0x0100; }
+ORVEX_API uint16_t Orvex_Version(void) { return ORVEX_VERSION_WORD; }
 
 ORVEX_API int32_t Orvex_Check(uint8_t* present) { return presence(present); }
 

@@ -50,8 +50,9 @@ if /usr/bin/python3 -c 'import mypy' 2>/dev/null; then
 else
   echo "no mypy for /usr/bin/python3 (Debian: python3-mypy): the installed package is not type-checked"
 fi
-for page in Orvex-Test.1 Orvex-Server.1; do
-  if [ -f "$prefix/share/man/man1/$page" ] && command -v man >/dev/null; then
+for page in Orvex-Test.1.gz Orvex-Server.1.gz; do
+  [ -f "$prefix/share/man/man1/$page" ] || { echo "manual page $page was not installed"; exit 1; }
+  if command -v man >/dev/null; then
     out=$(MANWIDTH=80 man -l "$prefix/share/man/man1/$page" 2>&1 >/dev/null)
     [ -z "$out" ] || { echo "man page warnings ($page): $out"; exit 1; }
   fi

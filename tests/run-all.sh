@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds everything and runs every test: once as released, the static checks,
 # once under AddressSanitizer and UndefinedBehaviorSanitizer, a short run of
-# each fuzz target, and the Windows build under Wine.
+# each fuzz target, the Windows build under Wine, and the release's artefacts,
+# packaged from those build trees, installed and run.
 set -eu
 cd "$(dirname "$0")/.."
 cmake --workflow --preset default
@@ -19,3 +20,5 @@ trap end_wine EXIT
 cmake --workflow --preset windows
 cmake --workflow --preset windows32
 cmake --workflow --preset windows32-cdecl
+tools/make-release.sh dist
+tests/packaging/run.sh dist

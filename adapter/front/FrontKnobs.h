@@ -14,11 +14,13 @@
 
 #include "FaultInjection.h"
 #include "KnobSyntax.h"
+#include "ProjectVersion.h"
 #include "Trace.h"
 
 namespace tarvish {
 
-inline constexpr std::uint16_t kLibraryVersion = 0x0100;
+// The word Tarvish_Version reports unless TARVISH_VERSION says otherwise.
+inline constexpr std::uint16_t kLibraryVersion = ORVEX_VERSION_WORD;
 
 struct FrontKnobs {
   std::uint8_t slot = 0;

@@ -82,12 +82,13 @@ function(removed_bytes address result)
       set(${result} ${bytes} PARENT_SCOPE)
       return()
     endif()
-    # A direct jump: follow it; an indirect one cannot be followed.
-    if(NOT operand MATCHES "^([0-9a-f]+)( <|$)")
+    # A direct jump: follow it; an indirect one cannot be followed. In a
+    # stripped DLL objdump writes the target as 0x... without a name.
+    if(NOT operand MATCHES "^(0x)?([0-9a-f]+)( <|$)")
       set(${result} "indirect jump '${op} ${operand}'" PARENT_SCOPE)
       return()
     endif()
-    math(EXPR address "0x${CMAKE_MATCH_1}")
+    math(EXPR address "0x${CMAKE_MATCH_2}")
   endforeach()
   set(${result} "more than 8 jumps" PARENT_SCOPE)
 endfunction()

@@ -13,6 +13,7 @@
 #include "StopRequests.h"
 #include "Tarvish.h"
 #include "Transport.h"
+#include "vxi11/Vxi11Service.h"
 
 namespace {
 
@@ -67,11 +68,13 @@ int runServer(int argc, char** argv) {
   const Log log(options.trace);
   asio::io_context io(1);
   Transport transport(io, options, log);
+  vxi11::Vxi11Service vxi11(io, options, log, transport.clients(), options.slot.value_or(0));
   StopRequests stopRequests(io, [&](const char* why) {
     log.event(std::string("stopping (") + why + ")");
     transport.stop();
+    vxi11.stop();
   });
-  if (!transport.listen()) return kNetworkFailure;
+  if (!transport.listen() || !vxi11.start()) return kNetworkFailure;
   io.run();
   stopRequests.finished();
   log.event("stopped");

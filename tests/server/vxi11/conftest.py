@@ -1,0 +1,30 @@
+"""Fixtures of the VXI-11 tests. They run in a network namespace of their
+own (in-namespace.sh), where port 111 is theirs: one server at a time."""
+
+from __future__ import annotations
+
+import sys
+from pathlib import Path
+from typing import Iterator
+
+import pytest
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[1]))
+
+from server_process import Server  # noqa: E402
+
+from rpc_client import Core  # noqa: E402
+
+
+@pytest.fixture(scope="module")
+def server() -> Iterator[Server]:
+    """One server with VXI-11 and its own portmapper for a whole test file."""
+    with Server(["--listen", "127.0.0.1:0", "--trace"], trace=True, vxi11=True) as running:
+        yield running
+
+
+@pytest.fixture
+def core(server: Server) -> Iterator[Core]:
+    host, port = server.core_channels[0]
+    with Core(host, port) as connection:
+        yield connection

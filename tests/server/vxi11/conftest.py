@@ -18,9 +18,14 @@ from rpc_client import Core  # noqa: E402
 
 @pytest.fixture(scope="module")
 def server() -> Iterator[Server]:
-    """One server with VXI-11 and its own portmapper for a whole test file."""
-    with Server(["--listen", "127.0.0.1:0", "--trace"], trace=True, vxi11=True) as running:
+    """One server with VXI-11 and its own portmapper for a whole test file;
+    it must end cleanly, whatever it went through."""
+    running = Server(["--listen", "127.0.0.1:0", "--trace"], trace=True, vxi11=True)
+    try:
         yield running
+    finally:
+        status = running.stop()
+    assert status == 0, running.log()[-2000:]
 
 
 @pytest.fixture

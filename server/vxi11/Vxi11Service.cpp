@@ -66,11 +66,16 @@ bool Vxi11Service::start() {
                  ", which is not a loopback address: VXI-11 has no authentication, and anyone "
                  "who reaches this port drives the module");
     }
-    std::printf("VXI-11 core channel on %s\n", text(address, corePort).c_str());
-    std::fflush(stdout);
   }
   core_->setAbortPort(abortPort);
   findable(corePort);
+  // Printed once clients can find it, so that whoever waits for the line
+  // can ask the portmapper at once.
+  for (const std::string& host : hosts_) {
+    std::printf("VXI-11 core channel on %s\n",
+                text(asio::ip::make_address(host), corePort).c_str());
+  }
+  std::fflush(stdout);
   return true;
 }
 

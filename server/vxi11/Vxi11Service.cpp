@@ -59,7 +59,7 @@ bool Vxi11Service::start() {
         return false;
       }
       port = server->endpoint().port();
-      streams_.push_back(std::move(server));
+      (isCore ? cores_ : streams_).push_back(std::move(server));
     }
     if (!address.is_loopback()) {
       log_.event("warning: VXI-11 on " + text(address, corePort) +
@@ -154,9 +154,16 @@ bool Vxi11Service::runPortmapper(std::uint16_t corePort) {
   return true;
 }
 
+std::vector<asio::ip::tcp::endpoint> Vxi11Service::coreEndpoints() const {
+  std::vector<asio::ip::tcp::endpoint> endpoints;
+  for (const auto& server : cores_) endpoints.push_back(server->endpoint());
+  return endpoints;
+}
+
 void Vxi11Service::stop() {
   if (stopped_) return;
   stopped_ = true;
+  for (const auto& server : cores_) server->stop();
   for (const auto& server : streams_) server->stop();
   for (const auto& server : datagrams_) server->stop();
   if (registeredPort_ != 0) unregisterFromSystemPortmapper(coreMapping(registeredPort_));

@@ -33,6 +33,8 @@ class Vxi11Service {
   // each host. False, after logging why, when a channel cannot be opened.
   bool start();
   void stop();
+  // The core channel's addresses; none without VXI-11.
+  std::vector<asio::ip::tcp::endpoint> coreEndpoints() const;
 
  private:
   void findable(std::uint16_t corePort);
@@ -45,6 +47,7 @@ class Vxi11Service {
   std::unique_ptr<CoreChannel> core_;
   std::unique_ptr<AbortChannel> abort_;
   std::unique_ptr<Portmapper> portmapper_;
+  std::vector<std::unique_ptr<RpcStreamServer>> cores_;
   std::vector<std::unique_ptr<RpcStreamServer>> streams_;
   std::vector<std::unique_ptr<RpcDatagramServer>> datagrams_;
   std::uint16_t registeredPort_ = 0;  // with the system's portmapper

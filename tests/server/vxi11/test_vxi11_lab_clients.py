@@ -1,8 +1,9 @@
-"""lxi-tools, rpcinfo and pyvisa as a lab runs them, against both ways the
-core channel is found: the server's own portmapper, and the system's
-rpcbind, with which the server registers while it runs. Discovery by
-broadcast between two namespaces joined by a virtual cable, one the lab PC
-and one the instrument; and port 111 held by something else."""
+"""lxi-tools, rpcinfo, pyvisa and avahi-browse as a lab runs them, against
+both ways the core channel is found: the server's own portmapper, and the
+system's rpcbind, with which the server registers while it runs. Discovery
+by broadcast and by mDNS between two namespaces joined by a virtual cable,
+one the lab PC and one the instrument; and port 111 held by something
+else."""
 
 from __future__ import annotations
 
@@ -129,16 +130,26 @@ def lab() -> Iterator[tuple[str, str]]:
             subprocess.run(["ip", "netns", "del", space], capture_output=True)
 
 
+def server_in(namespace: str, arguments: List[str]) -> Server:
+    server_command = os.environ.get("ORVEX_SERVER", "")
+    assert server_command
+    os.environ["ORVEX_SERVER"] = f"ip netns exec {namespace} {server_command}"
+    try:
+        return vxi11_server(arguments)
+    finally:
+        os.environ["ORVEX_SERVER"] = server_command
+
+
+# A D-Bus system bus and an Avahi daemon in the /run of the shell's mount
+# namespace.
+START_AVAHI = "mkdir -p /run/dbus && dbus-daemon --system --fork && avahi-daemon -D"
+STOP_AVAHI = "avahi-daemon -k; kill $(cat /run/dbus/pid) 2>/dev/null; :"
+
+
 def test_lxi_discover_finds_the_server_on_the_lan_and_pyvisa_opens_it(
         lab: tuple[str, str]) -> None:
     pc, instrument = lab
-    server_command = os.environ.get("ORVEX_SERVER", "")
-    assert server_command
-    os.environ["ORVEX_SERVER"] = f"ip netns exec {instrument} {server_command}"
-    try:
-        server = vxi11_server(["--listen", "192.0.2.10:5025"])
-    finally:
-        os.environ["ORVEX_SERVER"] = server_command
+    server = server_in(instrument, ["--listen", "192.0.2.10:5025", "--no-advertise"])
     try:
         found = run(["ip", "netns", "exec", pc, "lxi", "discover", "-t", "1"], timeout=60)
         assert re.search(r'Found "Orvex,[^"]*" on address 192\.0\.2\.10', found), found
@@ -146,5 +157,54 @@ def test_lxi_discover_finds_the_server_on_the_lan_and_pyvisa_opens_it(
                     "import pyvisa; print(pyvisa.ResourceManager('@py').open_resource("
                     "'TCPIP::192.0.2.10::INSTR').query('*IDN?'), end='')"]).startswith("Orvex,")
         assert "not a loopback address" in server.log()
+    finally:
+        stop_cleanly(server)
+
+
+def test_mdns_browsing_on_the_lan_sees_both_services_with_the_lxi_keys(
+        lab: tuple[str, str]) -> None:
+    pc, instrument = lab
+    # The instrument's daemon in this test's /run, the PC's in one of its own.
+    run(["ip", "netns", "exec", instrument, "sh", "-c", START_AVAHI])
+    try:
+        server = server_in(instrument, ["--listen", "192.0.2.10:5025"])
+        try:
+            server.wait_for_log("advertised over mDNS")
+            browse = (f"mount -t tmpfs tmpfs /run && {START_AVAHI} && "
+                      # Until both services are resolved, for at most about 30 s.
+                      "for i in $(seq 60); do "
+                      "seen=$(avahi-browse -rpt _vxi-11._tcp; avahi-browse -rpt _scpi-raw._tcp); "
+                      "[ $(printf '%s\\n' \"$seen\" | grep -c '^=;.*;IPv4;') -lt 2 ] || break; "
+                      "sleep 0.3; done; printf '%s\\n' \"$seen\" | grep '^='; " + STOP_AVAHI)
+            seen = run(["ip", "netns", "exec", pc, "unshare", "-m", "--propagation", "private",
+                        "sh", "-c", browse], timeout=60)
+            entries = [line.split(";") for line in seen.splitlines()]
+            services = {entry[4]: entry for entry in entries if entry[2] == "IPv4"}
+            assert set(services) == {"_vxi-11._tcp", "_scpi-raw._tcp"}, repr(seen)
+            vxi11, raw = services["_vxi-11._tcp"], services["_scpi-raw._tcp"]
+            assert (raw[7], raw[8]) == ("192.0.2.10", "5025")
+            assert (vxi11[7], vxi11[8]) == ("192.0.2.10", str(server.core_channels[0][1]))
+            for entry in (raw, vxi11):
+                assert entry[3].replace("\\032", " ").startswith("Orvex two-channel signal module ")
+                txt = entry[9]
+                for key in ('"txtvers=1"', '"Manufacturer=Orvex"',
+                            '"Model=Orvex two-channel signal module"', '"SerialNumber=',
+                            '"FirmwareVersion='):
+                    assert key in txt, txt
+        finally:
+            stop_cleanly(server)
+    finally:
+        run(["ip", "netns", "exec", instrument, "sh", "-c", STOP_AVAHI])
+
+
+def test_without_an_mdns_daemon_one_log_line_and_the_server_runs_on(
+        lab: tuple[str, str]) -> None:
+    pc, instrument = lab
+    server = server_in(instrument, ["--listen", "192.0.2.10:5025"])
+    try:
+        server.wait_for_log("not advertised over mDNS")
+        assert server.log().count("mDNS") == 1
+        assert run(["ip", "netns", "exec", pc, "lxi", "scpi", "-a", "192.0.2.10",
+                    "*IDN?"]).startswith("Orvex,")
     finally:
         stop_cleanly(server)

@@ -18,7 +18,7 @@ from rpc_client import (ABORT, CORE, CREATE_INTR_CHAN, DESTROY_INTR_CHAN, DEVICE
                         PROC_UNAVAIL, PROG_MISMATCH, PROG_UNAVAIL, REASON_CHR, REASON_END,
                         REASON_REQCNT, SUCCESS, TERMCHRSET, WAITLOCK, Core, Stream,
                         call_record, datagram_call, mark, opaque, words)
-from server_process import Server
+from server_process import UNDER_WINE, Server
 
 # VXI-11 errors.
 NO_ERROR, DEVICE_NOT_ACCESSIBLE, INVALID_LINK, CHANNEL_NOT_ESTABLISHED = 0, 3, 4, 6
@@ -300,3 +300,25 @@ def test_a_client_that_never_reads_stalls_nobody(server: Server, linked: tuple[C
         assert sent > 0
         for _ in range(3):
             assert core.query(link, "*OPC?") == "1\n"
+
+
+def test_links_and_raw_connections_share_max_clients(server: Server) -> None:
+    # Port 111 is the module's server's: this one logs that and runs on.
+    limited = Server(["--listen", "127.0.0.1:0", "--max-clients", "2"], vxi11=True)
+    try:
+        limited.wait_for_log("port 111")
+        host, port = limited.core_channels[0]
+        with limited.connect() as raw, Core(host, port) as core:
+            assert raw.query("*OPC?") == "1"
+            error, link, _, _ = core.create_link()
+            assert error == NO_ERROR
+            assert core.create_link()[0] == OUT_OF_RESOURCES
+            with limited.connect() as refused:
+                assert refused.closed_by_peer()
+            assert core.destroy_link(link) == NO_ERROR
+            error, link, _, _ = core.create_link("slot5")
+            assert error == NO_ERROR
+            assert core.query(link, "SYST:SLOT?") == "5\n"
+        limited.wait_for_log("VXI-11 link to 'inst0' refused: 2 clients")
+    finally:
+        assert limited.stop() == 0 or UNDER_WINE

@@ -13,28 +13,21 @@
 // in a network namespace of its own as root).
 // Prints one "RESULT name value" line per figure; the exit status is 0 when
 // every reply was the one expected and the servers ended with status 0.
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "BenchServer.h"
 #include "LineClient.h"
 #include "Vxi11Client.h"
-
-extern char** environ;
 
 namespace {
 
@@ -43,82 +36,10 @@ constexpr int kRounds = 5;
 constexpr double kRoundSeconds = 1.0;
 constexpr double kCrateSeconds = 2.0;
 
-std::int64_t nowNs() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
-
-void result(const char* name, double value) {
-  std::printf("RESULT %s %.6g\n", name, value);
-  std::fflush(stdout);
-}
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
-struct Server {
-  pid_t pid = -1;
-  int rawPort = 0;
-  int corePort = 0;
-};
-
-// The server on free loopback ports with VXI-11, over the simulated module
-// with only the given adapter variables.
-Server startServer(const char* program, const std::vector<std::string>& knobs) {
-  int out[2];
-  if (pipe(out) != 0) throw std::runtime_error("pipe");
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(out[1], STDOUT_FILENO);
-    dup2(null, STDERR_FILENO);
-    close(null);
-    close(out[0]);
-    close(out[1]);
-    for (char** variable = environ; *variable != nullptr;) {
-      if (std::strncmp(*variable, "TARVISH_", 8) == 0) {
-        unsetenv(std::string(*variable, std::strcspn(*variable, "=")).c_str());
-      } else {
-        ++variable;
-      }
-    }
-    for (const std::string& knob : knobs) putenv(const_cast<char*>(knob.c_str()));
-    execl(program, program, "--listen", "127.0.0.1:0", "--no-advertise",
-          static_cast<char*>(nullptr));
-    std::perror(program);
-    _exit(127);
-  }
-  close(out[1]);
-  const std::string raw = "Listening on 127.0.0.1:";
-  const std::string core = "VXI-11 core channel on 127.0.0.1:";
-  Server server{pid, 0, 0};
-  std::string line;
-  char c = 0;
-  while (server.corePort == 0) {
-    line.clear();
-    while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
-    if (c != '\n') break;
-    c = 0;
-    if (line.rfind(raw, 0) == 0) server.rawPort = std::atoi(line.c_str() + raw.size());
-    if (line.rfind(core, 0) == 0) server.corePort = std::atoi(line.c_str() + core.size());
-  }
-  close(out[0]);
-  if (server.rawPort == 0 || server.corePort == 0) {
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    throw std::runtime_error("the server printed no addresses");
-  }
-  return server;
-}
-
-int stopServer(const Server& server) {
-  kill(server.pid, SIGTERM);
-  int status = 0;
-  waitpid(server.pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+// The server with VXI-11 on free loopback ports: raw port, core port.
+BenchServer startVxi11Server(const char* program, const std::vector<std::string>& knobs) {
+  return startServer(program, {"--listen", "127.0.0.1:0", "--no-advertise"},
+                     {"Listening on 127.0.0.1:", "VXI-11 core channel on 127.0.0.1:"}, knobs);
 }
 
 // Queries per second over a span, each reply checked.
@@ -136,9 +57,9 @@ double rate(Query query, const std::string& expected, double seconds) {
   return static_cast<double>(count) * 1e9 / static_cast<double>(now - start);
 }
 
-void roundTripFigures(const Server& server) {
-  LineClient raw(server.rawPort);
-  Vxi11Client vxi11(server.corePort, "inst0");
+void roundTripFigures(const BenchServer& server) {
+  LineClient raw(server.ports[0]);
+  Vxi11Client vxi11(server.ports[1], "inst0");
   const std::string expected = vxi11.query(kQuery);
   const std::string line = std::string(kQuery) + "\n";
   std::vector<double> rawRates;
@@ -157,23 +78,6 @@ void roundTripFigures(const Server& server) {
   result("vxi11_to_raw", median(vxi11Rates) / median(rawRates));
 }
 
-bool runClient(char** command, int count, int port) {
-  std::vector<char*> arguments(command, command + count);
-  const std::string portText = std::to_string(port);
-  arguments.push_back(const_cast<char*>(portText.c_str()));
-  arguments.push_back(nullptr);
-  std::fflush(stdout);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    execv(arguments[0], arguments.data());
-    std::perror(arguments[0]);
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 std::size_t slotSelections(const std::string& trace) {
   std::ifstream in(trace);
   std::size_t count = 0;
@@ -185,14 +89,14 @@ void crateFigures(const char* program) {
   char folder[] = "/tmp/orvex-vxi11-bench-XXXXXX";
   if (mkdtemp(folder) == nullptr) throw std::runtime_error("mkdtemp");
   const std::string trace = std::string(folder) + "/bus.trace";
-  const Server server =
-      startServer(program, {"TARVISH_MODULE_SLOT=0,3,7", "TARVISH_TRACE=" + trace});
+  const BenchServer server =
+      startVxi11Server(program, {"TARVISH_MODULE_SLOT=0,3,7", "TARVISH_TRACE=" + trace});
   double alone = 0;
   double together = 0;
   std::size_t selections = 0;
   {
-    Vxi11Client three(server.corePort, "slot3");
-    Vxi11Client seven(server.corePort, "slot7");
+    Vxi11Client three(server.ports[1], "slot3");
+    Vxi11Client seven(server.ports[1], "slot7");
     three.query("CHAN1:GAIN 3;*OPC?");
     seven.query("CHAN1:GAIN 7;*OPC?");
     alone = rate([&] { return three.query(kQuery); }, "3.0", kCrateSeconds);
@@ -241,10 +145,10 @@ int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
   bool ok = true;
   try {
-    const Server server = startServer(argv[1], {});
+    const BenchServer server = startVxi11Server(argv[1], {});
     try {
       roundTripFigures(server);
-      if (argc > 2) ok = runClient(argv + 2, argc - 2, server.rawPort) && ok;
+      if (argc > 2) ok = runClient(argv + 2, argc - 2, server.ports[0]) && ok;
     } catch (...) {
       stopServer(server);
       throw;

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "LoopbackSocket.h"
+
 namespace {
 
 constexpr std::uint32_t kCore = 0x0607AF;
@@ -63,19 +65,7 @@ void receiveAll(int fd, char* data, std::size_t size) {
 
 }  // namespace
 
-Vxi11Client::Vxi11Client(int port, std::string_view device)
-    : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
-  if (fd_ < 0) fail("socket");
-  const int on = 1;
-  setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<std::uint16_t>(port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-    close(fd_);
-    fail("connect");
-  }
+Vxi11Client::Vxi11Client(int port, std::string_view device) : fd_(connectLoopback(port)) {
   std::string arguments;
   put(arguments, 1);  // client id
   put(arguments, 0);  // no lock

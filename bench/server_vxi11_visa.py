@@ -9,36 +9,23 @@ INSTR session finds the core channel through port 111)
 
 import statistics
 import sys
-import time
 
 import pyvisa
 
-ROUNDS = 5
-ROUND_SECONDS = 1.0
-
-
-def rate(resource, expected):
-    count = 0
-    start = time.perf_counter()
-    now = start
-    while now < start + ROUND_SECONDS:
-        if resource.query("CHAN1:GAIN?").rstrip("\n") != expected:
-            raise SystemExit("unexpected reply")
-        count += 1
-        now = time.perf_counter()
-    return count / (now - start)
-
+from server_visa import ROUNDS, rate
 
 def main():
     manager = pyvisa.ResourceManager("@py")
     socket = manager.open_resource(f"TCPIP0::127.0.0.1::{sys.argv[1]}::SOCKET",
                                    read_termination="\n", write_termination="\n", timeout=5000)
     instr = manager.open_resource("TCPIP0::127.0.0.1::INSTR", timeout=5000)
-    expected = socket.query("CHAN1:GAIN?")
+    # The INSTR reply keeps its LF: END marks its end, no termination is set.
+    socket_reply, instr_reply = socket.query("CHAN1:GAIN?"), instr.query("CHAN1:GAIN?")
+    assert instr_reply == socket_reply + "\n"
     socket_rates, instr_rates = [], []
     for _ in range(ROUNDS):
-        socket_rates.append(rate(socket, expected))
-        instr_rates.append(rate(instr, expected))
+        socket_rates.append(rate(socket, socket_reply))
+        instr_rates.append(rate(instr, instr_reply))
     socket_rate, instr_rate = statistics.median(socket_rates), statistics.median(instr_rates)
     print(f"RESULT visa_socket_round_trips_per_s {socket_rate:.6g}")
     print(f"RESULT visa_instr_round_trips_per_s {instr_rate:.6g}")

@@ -90,8 +90,8 @@ void Transport::accept(Listener& listener) {
           socket.close(ignored);
         } else {
           const unsigned id = *admitted;
-          auto connection = std::make_shared<Connection>(std::move(socket), id, options_.slot.value_or(0),
-                                                         *this, log_);
+          auto connection = std::make_shared<Connection>(std::move(socket), id,
+                                                         options_.slot.value_or(0), *this, log_);
           connections_.insert(connection);
           log_.event("client " + std::to_string(id) + " connected from " + peer);
           connection->start();

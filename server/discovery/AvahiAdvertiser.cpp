@@ -36,8 +36,8 @@ void groupChanged(AvahiEntryGroup* group, AvahiEntryGroupState change, void* dat
       break;
     case AVAHI_ENTRY_GROUP_COLLISION: {
       char* other = avahi_alternative_service_name(state.announcement.name.c_str());
-      state.log.event("the mDNS name '" + state.announcement.name + "' is taken; trying '" +
-                      other + "'");
+      state.log.event("the mDNS name '" + state.announcement.name + "' is taken; trying '" + other +
+                      "'");
       state.announcement.name = other;
       avahi_free(other);
       publish(state, avahi_entry_group_get_client(group));
@@ -68,17 +68,17 @@ void publish(State& state, AvahiClient* client) {
   }
   int failed = 0;
   const Announcement& a = state.announcement;
-  for (const auto& [type, port] : {std::pair{"_scpi-raw._tcp", a.rawPort},
-                                   std::pair{"_vxi-11._tcp", a.vxi11Port}}) {
+  for (const auto& [type, port] :
+       {std::pair{"_scpi-raw._tcp", a.rawPort}, std::pair{"_vxi-11._tcp", a.vxi11Port}}) {
     if (port == 0 || failed != 0) continue;
-    failed = avahi_entry_group_add_service_strlst(state.group, AVAHI_IF_UNSPEC,
-                                                  AVAHI_PROTO_UNSPEC, AvahiPublishFlags{},
-                                                  a.name.c_str(), type, nullptr, nullptr, port,
-                                                  txt);
+    failed = avahi_entry_group_add_service_strlst(state.group, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC,
+                                                  AvahiPublishFlags{}, a.name.c_str(), type,
+                                                  nullptr, nullptr, port, txt);
   }
   avahi_string_list_free(txt);
   if (failed == 0) failed = avahi_entry_group_commit(state.group);
-  if (failed != 0) state.log.event(std::string("mDNS advertising failed: ") + avahi_strerror(failed));
+  if (failed != 0)
+    state.log.event(std::string("mDNS advertising failed: ") + avahi_strerror(failed));
 }
 
 void clientChanged(AvahiClient* client, AvahiClientState change, void* data) {

@@ -53,7 +53,24 @@ constexpr std::size_t kMostUnread = std::size_t{1024} * 1024;
 // Bounds of the variable-length arguments.
 constexpr std::size_t kMostDeviceName = 256;
 constexpr std::size_t kMostHandle = 40;
-constexpr std::size_t kMostDocmdData = 64 * 1024;
+constexpr std::size_t kMostDocmdData = std::size_t{64} * 1024;
+
+// The arguments of the calls that take a link, flags and both timeouts.
+struct GenericParameters {
+  std::uint32_t link = 0;
+  std::uint32_t flags = 0;
+  std::uint32_t lockTimeout = 0;
+  std::uint32_t ioTimeout = 0;
+};
+
+GenericParameters readGeneric(XdrReader& in) {
+  GenericParameters p;
+  p.link = in.u32();
+  p.flags = in.u32();
+  p.lockTimeout = in.u32();
+  p.ioTimeout = in.u32();
+  return p;
+}
 
 }  // namespace
 
@@ -73,7 +90,7 @@ struct CoreChannel::Reply {
 
 struct CoreChannel::Procedure {
   std::uint32_t number;
-  void (CoreChannel::*run)(XdrReader&, const CallOrigin&, Reply);
+  void (CoreChannel::*run)(XdrReader&, const CallOrigin&, const Reply&);
   unsigned errorWords;
 };
 
@@ -133,7 +150,7 @@ bool CoreChannel::mayUse(const Link& link) const {
 }
 
 void CoreChannel::whenUnlocked(const Link& link, std::uint32_t flags, std::uint32_t lockTimeout,
-                               const Reply& reply, std::function<void()> operation) {
+                               const Reply& reply, const std::function<void()>& operation) {
   if (mayUse(link)) return operation();
   if ((flags & kWaitLock) == 0 || lockTimeout == 0) return reply.error(kLockedByAnother);
   const std::uint32_t id = link.id;
@@ -249,7 +266,7 @@ void CoreChannel::destroy(std::uint32_t id) {
   if (released) lockReleased();
 }
 
-void CoreChannel::createLink(XdrReader& in, const CallOrigin& origin, Reply reply) {
+void CoreChannel::createLink(XdrReader& in, const CallOrigin& origin, const Reply& reply) {
   in.i32();  // the client's own id, of no use here
   const bool lockDevice = in.boolean();
   const std::uint32_t lockTimeout = in.u32();
@@ -282,19 +299,20 @@ void CoreChannel::createLink(XdrReader& in, const CallOrigin& origin, Reply repl
     reply.results(out);
   };
   if (!lockDevice) return created();
-  whenUnlocked(made, kWaitLock, lockTimeout, Reply{[this, id, reply](AcceptStatus, std::string) {
-                                               // Not locked in time: no link.
-                                               destroy(id);
-                                               reply.error(kLockedByAnother);
-                                             },
-                                             0},
+  whenUnlocked(made, kWaitLock, lockTimeout,
+               Reply{[this, id, reply](AcceptStatus, const std::string&) {
+                       // Not locked in time: no link.
+                       destroy(id);
+                       reply.error(kLockedByAnother);
+                     },
+                     0},
                [this, id, created] {
                  locks_[links_.at(id)->client.slot] = id;
                  created();
                });
 }
 
-void CoreChannel::write(XdrReader& in, const CallOrigin& origin, Reply reply) {
+void CoreChannel::write(XdrReader& in, const CallOrigin& origin, const Reply& reply) {
   const std::uint32_t id = in.u32();
   in.u32();  // io_timeout: a write never waits for the module
   const std::uint32_t lockTimeout = in.u32();
@@ -351,7 +369,7 @@ void CoreChannel::runMessage(Link& link) {
   }
 }
 
-void CoreChannel::read(XdrReader& in, const CallOrigin& origin, Reply reply) {
+void CoreChannel::read(XdrReader& in, const CallOrigin& origin, const Reply& reply) {
   const std::uint32_t id = in.u32();
   const std::uint32_t requestSize = in.u32();
   const std::uint32_t ioTimeout = in.u32();
@@ -394,15 +412,12 @@ void CoreChannel::read(XdrReader& in, const CallOrigin& origin, Reply reply) {
   });
 }
 
-void CoreChannel::readStatusByte(XdrReader& in, const CallOrigin& origin, Reply reply) {
-  const std::uint32_t id = in.u32();
-  const std::uint32_t flags = in.u32();
-  const std::uint32_t lockTimeout = in.u32();
-  in.u32();  // io_timeout
+void CoreChannel::readStatusByte(XdrReader& in, const CallOrigin& origin, const Reply& reply) {
+  const GenericParameters p = readGeneric(in);
   if (!in.ok()) return reply.garbage();
-  Link* link = linkOf(id, origin);
+  Link* link = linkOf(p.link, origin);
   if (link == nullptr) return reply.error(kInvalidLink);
-  whenUnlocked(*link, flags, lockTimeout, reply, [this, id, reply] {
+  whenUnlocked(*link, p.flags, p.lockTimeout, reply, [this, id = p.link, reply] {
     const Link& l = *links_.at(id);
     std::uint8_t value = l.client.status.statusByte(l.client.errors.count() > 0);
     if (!l.replies.empty()) value |= kMessageAvailable;
@@ -413,26 +428,20 @@ void CoreChannel::readStatusByte(XdrReader& in, const CallOrigin& origin, Reply 
   });
 }
 
-void CoreChannel::trigger(XdrReader& in, const CallOrigin& origin, Reply reply) {
-  const std::uint32_t id = in.u32();
-  in.u32();
-  in.u32();
-  in.u32();
+void CoreChannel::trigger(XdrReader& in, const CallOrigin& origin, const Reply& reply) {
+  const GenericParameters p = readGeneric(in);
   if (!in.ok()) return reply.garbage();
-  if (linkOf(id, origin) == nullptr) return reply.error(kInvalidLink);
+  if (linkOf(p.link, origin) == nullptr) return reply.error(kInvalidLink);
   // The module has nothing a trigger would start.
   reply.error(kNotSupported);
 }
 
-void CoreChannel::clear(XdrReader& in, const CallOrigin& origin, Reply reply) {
-  const std::uint32_t id = in.u32();
-  const std::uint32_t flags = in.u32();
-  const std::uint32_t lockTimeout = in.u32();
-  in.u32();
+void CoreChannel::clear(XdrReader& in, const CallOrigin& origin, const Reply& reply) {
+  const GenericParameters p = readGeneric(in);
   if (!in.ok()) return reply.garbage();
-  Link* link = linkOf(id, origin);
+  Link* link = linkOf(p.link, origin);
   if (link == nullptr) return reply.error(kInvalidLink);
-  whenUnlocked(*link, flags, lockTimeout, reply, [this, id, reply] {
+  whenUnlocked(*link, p.flags, p.lockTimeout, reply, [this, id = p.link, reply] {
     Link& l = *links_.at(id);
     l.input.clear();
     l.inputOverrun = false;
@@ -443,19 +452,16 @@ void CoreChannel::clear(XdrReader& in, const CallOrigin& origin, Reply reply) {
   });
 }
 
-void CoreChannel::remoteOrLocal(XdrReader& in, const CallOrigin& origin, Reply reply) {
-  const std::uint32_t id = in.u32();
-  const std::uint32_t flags = in.u32();
-  const std::uint32_t lockTimeout = in.u32();
-  in.u32();
+void CoreChannel::remoteOrLocal(XdrReader& in, const CallOrigin& origin, const Reply& reply) {
+  const GenericParameters p = readGeneric(in);
   if (!in.ok()) return reply.garbage();
-  Link* link = linkOf(id, origin);
+  Link* link = linkOf(p.link, origin);
   if (link == nullptr) return reply.error(kInvalidLink);
   // The module has no front panel to lock out or give back: accepted.
-  whenUnlocked(*link, flags, lockTimeout, reply, [reply] { reply.error(kNoError); });
+  whenUnlocked(*link, p.flags, p.lockTimeout, reply, [reply] { reply.error(kNoError); });
 }
 
-void CoreChannel::lock(XdrReader& in, const CallOrigin& origin, Reply reply) {
+void CoreChannel::lock(XdrReader& in, const CallOrigin& origin, const Reply& reply) {
   const std::uint32_t id = in.u32();
   const std::uint32_t flags = in.u32();
   const std::uint32_t lockTimeout = in.u32();
@@ -468,7 +474,7 @@ void CoreChannel::lock(XdrReader& in, const CallOrigin& origin, Reply reply) {
   });
 }
 
-void CoreChannel::unlock(XdrReader& in, const CallOrigin& origin, Reply reply) {
+void CoreChannel::unlock(XdrReader& in, const CallOrigin& origin, const Reply& reply) {
   const std::uint32_t id = in.u32();
   if (!in.ok()) return reply.garbage();
   Link* link = linkOf(id, origin);
@@ -480,7 +486,8 @@ void CoreChannel::unlock(XdrReader& in, const CallOrigin& origin, Reply reply) {
   lockReleased();
 }
 
-void CoreChannel::enableServiceRequest(XdrReader& in, const CallOrigin& origin, Reply reply) {
+void CoreChannel::enableServiceRequest(XdrReader& in, const CallOrigin& origin,
+                                       const Reply& reply) {
   const std::uint32_t id = in.u32();
   const bool enable = in.boolean();
   in.opaque(kMostHandle);
@@ -491,7 +498,7 @@ void CoreChannel::enableServiceRequest(XdrReader& in, const CallOrigin& origin, 
   reply.error(enable ? kNotSupported : kNoError);
 }
 
-void CoreChannel::doCommand(XdrReader& in, const CallOrigin& origin, Reply reply) {
+void CoreChannel::doCommand(XdrReader& in, const CallOrigin& origin, const Reply& reply) {
   const std::uint32_t id = in.u32();
   for (int i = 0; i < 6; ++i) in.u32();  // flags, timeouts, cmd, network order, size
   in.opaque(kMostDocmdData);
@@ -500,7 +507,7 @@ void CoreChannel::doCommand(XdrReader& in, const CallOrigin& origin, Reply reply
   reply.error(kNotSupported);
 }
 
-void CoreChannel::destroyLink(XdrReader& in, const CallOrigin& origin, Reply reply) {
+void CoreChannel::destroyLink(XdrReader& in, const CallOrigin& origin, const Reply& reply) {
   const std::uint32_t id = in.u32();
   if (!in.ok()) return reply.garbage();
   if (linkOf(id, origin) == nullptr) return reply.error(kInvalidLink);
@@ -508,13 +515,13 @@ void CoreChannel::destroyLink(XdrReader& in, const CallOrigin& origin, Reply rep
   reply.error(kNoError);
 }
 
-void CoreChannel::createInterruptChannel(XdrReader& in, const CallOrigin&, Reply reply) {
+void CoreChannel::createInterruptChannel(XdrReader& in, const CallOrigin&, const Reply& reply) {
   for (int i = 0; i < 5; ++i) in.u32();
   if (!in.ok()) return reply.garbage();
   reply.error(kNotSupported);
 }
 
-void CoreChannel::destroyInterruptChannel(XdrReader&, const CallOrigin&, Reply reply) {
+void CoreChannel::destroyInterruptChannel(XdrReader&, const CallOrigin&, const Reply& reply) {
   reply.error(kChannelNotEstablished);
 }
 

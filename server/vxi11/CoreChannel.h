@@ -45,20 +45,20 @@ class CoreChannel : public RpcProgram {
   // A call's answer: its results, which begin with the error code.
   struct Reply;
 
-  void createLink(XdrReader& in, const CallOrigin& origin, Reply reply);
-  void write(XdrReader& in, const CallOrigin& origin, Reply reply);
-  void read(XdrReader& in, const CallOrigin& origin, Reply reply);
-  void readStatusByte(XdrReader& in, const CallOrigin& origin, Reply reply);
-  void trigger(XdrReader& in, const CallOrigin& origin, Reply reply);
-  void clear(XdrReader& in, const CallOrigin& origin, Reply reply);
-  void remoteOrLocal(XdrReader& in, const CallOrigin& origin, Reply reply);
-  void lock(XdrReader& in, const CallOrigin& origin, Reply reply);
-  void unlock(XdrReader& in, const CallOrigin& origin, Reply reply);
-  void enableServiceRequest(XdrReader& in, const CallOrigin& origin, Reply reply);
-  void doCommand(XdrReader& in, const CallOrigin& origin, Reply reply);
-  void destroyLink(XdrReader& in, const CallOrigin& origin, Reply reply);
-  void createInterruptChannel(XdrReader& in, const CallOrigin& origin, Reply reply);
-  void destroyInterruptChannel(XdrReader& in, const CallOrigin& origin, Reply reply);
+  void createLink(XdrReader& in, const CallOrigin& origin, const Reply& reply);
+  void write(XdrReader& in, const CallOrigin& origin, const Reply& reply);
+  void read(XdrReader& in, const CallOrigin& origin, const Reply& reply);
+  void readStatusByte(XdrReader& in, const CallOrigin& origin, const Reply& reply);
+  void trigger(XdrReader& in, const CallOrigin& origin, const Reply& reply);
+  void clear(XdrReader& in, const CallOrigin& origin, const Reply& reply);
+  void remoteOrLocal(XdrReader& in, const CallOrigin& origin, const Reply& reply);
+  void lock(XdrReader& in, const CallOrigin& origin, const Reply& reply);
+  void unlock(XdrReader& in, const CallOrigin& origin, const Reply& reply);
+  void enableServiceRequest(XdrReader& in, const CallOrigin& origin, const Reply& reply);
+  void doCommand(XdrReader& in, const CallOrigin& origin, const Reply& reply);
+  void destroyLink(XdrReader& in, const CallOrigin& origin, const Reply& reply);
+  void createInterruptChannel(XdrReader& in, const CallOrigin& origin, const Reply& reply);
+  void destroyInterruptChannel(XdrReader& in, const CallOrigin& origin, const Reply& reply);
 
   // The link of this id made on this connection, or nothing.
   Link* linkOf(std::uint32_t id, const CallOrigin& origin);
@@ -68,7 +68,7 @@ class CoreChannel : public RpcProgram {
   // or, with waitlock, when the lock goes within lockTimeout ms; else the
   // reply is the error "locked by another link".
   void whenUnlocked(const Link& link, std::uint32_t flags, std::uint32_t lockTimeout,
-                    const Reply& reply, std::function<void()> operation);
+                    const Reply& reply, const std::function<void()>& operation);
   // Holds the connection's call until `retry` succeeds (tried again whenever
   // a lock is released), the time runs out (then `fail` with timeoutError)
   // or the link's call is aborted (then `fail` with the abort error).

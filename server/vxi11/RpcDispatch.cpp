@@ -11,7 +11,7 @@ constexpr std::uint32_t kRpcVersion = 2;
 }  // namespace
 
 bool dispatch(std::span<RpcProgram* const> programs, std::string_view record,
-              const CallOrigin& origin, std::function<void(std::string)> send) {
+              const CallOrigin& origin, const std::function<void(std::string)>& send) {
   const std::optional<RpcCall> call = decodeCall(record);
   if (!call) return false;
   const std::uint32_t xid = call->xid;
@@ -32,11 +32,10 @@ bool dispatch(std::span<RpcProgram* const> programs, std::string_view record,
     return true;
   }
   XdrReader arguments(call->arguments);
-  const bool known = program->call(
-      call->procedure, arguments, origin,
-      [xid, send](AcceptStatus status, std::string results) {
-        send(acceptedReply(xid, status, results));
-      });
+  const bool known = program->call(call->procedure, arguments, origin,
+                                   [xid, send](AcceptStatus status, const std::string& results) {
+                                     send(acceptedReply(xid, status, results));
+                                   });
   if (!known) send(acceptedReply(xid, AcceptStatus::ProcedureUnavailable));
   return true;
 }

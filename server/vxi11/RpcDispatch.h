@@ -14,6 +14,6 @@ namespace orvex::server::vxi11 {
 // Calls `send` with the reply record, now or later. False (and `send` never
 // called) when the record is no call, which goes unanswered.
 bool dispatch(std::span<RpcProgram* const> programs, std::string_view record,
-              const CallOrigin& origin, std::function<void(std::string)> send);
+              const CallOrigin& origin, const std::function<void(std::string)>& send);
 
 }  // namespace orvex::server::vxi11

@@ -69,7 +69,7 @@ class RpcStreamServer::Connection : public std::enable_shared_from_this<Connecti
         case RecordReader::Result::Record: {
           std::weak_ptr<Connection> weak = weak_from_this();
           const bool answered = dispatch(server_.programs_, reader_.record(), origin_,
-                                         [weak](std::string reply) {
+                                         [weak](const std::string& reply) {
                                            if (auto self = weak.lock()) self->send(reply);
                                          });
           if (answered) return;
@@ -103,14 +103,13 @@ class RpcStreamServer::Connection : public std::enable_shared_from_this<Connecti
 
 RpcStreamServer::RpcStreamServer(asio::io_context& io, std::vector<RpcProgram*> programs,
                                  const Log& log, std::string name)
-    : io_(io),
-      programs_(std::move(programs)),
+    : programs_(std::move(programs)),
       log_(log),
       name_(std::move(name)),
       acceptor_(io),
       retry_(io) {}
 
-RpcStreamServer::~RpcStreamServer() { stop(); }
+RpcStreamServer::~RpcStreamServer() = default;
 
 bool RpcStreamServer::listen(const asio::ip::tcp::endpoint& endpoint, error_code& ec) {
   acceptor_.open(endpoint.protocol(), ec);

@@ -23,6 +23,7 @@ class RpcStreamServer {
   // The programs outlive the server.
   RpcStreamServer(asio::io_context& io, std::vector<RpcProgram*> programs, const Log& log,
                   std::string name);
+  // Stopped by stop(): connections still open then are the io_context's to end.
   ~RpcStreamServer();
 
   bool listen(const asio::ip::tcp::endpoint& endpoint, error_code& ec);
@@ -35,7 +36,6 @@ class RpcStreamServer {
   void accept();
   void closed(const std::shared_ptr<Connection>& connection);
 
-  asio::io_context& io_;
   std::vector<RpcProgram*> programs_;
   const Log& log_;
   std::string name_;

@@ -34,13 +34,12 @@ Outcome callPortmapper(Procedure procedure, const Mapping& mapping) {
   asio::io_context io(1);
   asio::local::stream_protocol::socket socket(io);
   Outcome outcome;
-  const std::uint32_t xid = static_cast<std::uint32_t>(
-      std::chrono::steady_clock::now().time_since_epoch().count());
+  const std::uint32_t xid =
+      static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   XdrWriter arguments;
   arguments.u32(mapping.program).u32(mapping.version).u32(mapping.protocol).u32(mapping.port);
-  const std::string request =
-      markRecord(callHeader(xid, kPortmapperProgram, kPortmapperVersion, procedure) +
-                 arguments.bytes());
+  const std::string request = markRecord(
+      callHeader(xid, kPortmapperProgram, kPortmapperVersion, procedure) + arguments.bytes());
   std::array<char, 512> buffer{};
   RecordReader reader(4096);
   std::function<void()> receive = [&] {
@@ -69,19 +68,18 @@ Outcome callPortmapper(Procedure procedure, const Mapping& mapping) {
       }
     });
   };
-  socket.async_connect(asio::local::stream_protocol::endpoint(kSocketPath),
-                       [&](const error_code& ec) {
-                         if (ec) return;
-                         outcome.connected = true;
-                         asio::async_write(socket, asio::buffer(request),
-                                           [&](const error_code& wrote, std::size_t) {
-                                             if (wrote) {
-                                               outcome.problem = wrote.message();
-                                             } else {
-                                               receive();
-                                             }
-                                           });
-                       });
+  socket.async_connect(
+      asio::local::stream_protocol::endpoint(kSocketPath), [&](const error_code& ec) {
+        if (ec) return;
+        outcome.connected = true;
+        asio::async_write(socket, asio::buffer(request), [&](const error_code& wrote, std::size_t) {
+          if (wrote) {
+            outcome.problem = wrote.message();
+          } else {
+            receive();
+          }
+        });
+      });
   io.run_for(kPatience);
   if (outcome.connected && !outcome.answer && outcome.problem.empty()) {
     outcome.problem = "no reply in time";
@@ -97,8 +95,8 @@ Registration registerWithSystemPortmapper(const Mapping& mapping) {
   registration.portmapperRuns = outcome.connected;
   registration.registered = outcome.answer.value_or(false);
   if (outcome.connected && !registration.registered) {
-    registration.problem = outcome.answer ? "it holds another registration of the program"
-                                          : outcome.problem;
+    registration.problem =
+        outcome.answer ? "it holds another registration of the program" : outcome.problem;
   }
   return registration;
 }

@@ -20,9 +20,7 @@ std::string text(const asio::ip::address& address, std::uint16_t port) {
   return host + ":" + std::to_string(port);
 }
 
-Mapping coreMapping(std::uint16_t port) {
-  return {kCoreProgram, kCoreVersion, kProtocolTcp, port};
-}
+Mapping coreMapping(std::uint16_t port) { return {kCoreProgram, kCoreVersion, kProtocolTcp, port}; }
 
 }  // namespace
 
@@ -49,7 +47,8 @@ bool Vxi11Service::start() {
     const asio::ip::address address = asio::ip::make_address(host);
     for (const bool isCore : {true, false}) {
       auto server = std::make_unique<RpcStreamServer>(
-          io_, std::vector<RpcProgram*>{isCore ? static_cast<RpcProgram*>(core_.get()) : abort_.get()},
+          io_,
+          std::vector<RpcProgram*>{isCore ? static_cast<RpcProgram*>(core_.get()) : abort_.get()},
           log_, isCore ? "VXI-11 core channel" : "VXI-11 abort channel");
       std::uint16_t& port = isCore ? corePort : abortPort;
       error_code ec;
@@ -93,16 +92,18 @@ void Vxi11Service::findable(std::uint16_t corePort) {
     return;
   }
   if (!runPortmapper(corePort)) {
-    log_.event("no portmapper runs and port 111 cannot be listened on: VXI-11 clients must be "
-               "given the core channel's port " + std::to_string(corePort));
+    log_.event(
+        "no portmapper runs and port 111 cannot be listened on: VXI-11 clients must be "
+        "given the core channel's port " +
+        std::to_string(corePort));
   }
 }
 
 bool Vxi11Service::runPortmapper(std::uint16_t corePort) {
-  portmapper_ = std::make_unique<Portmapper>(std::vector<Mapping>{
-      {kPortmapperProgram, kPortmapperVersion, kProtocolTcp, kPortmapperPort},
-      {kPortmapperProgram, kPortmapperVersion, kProtocolUdp, kPortmapperPort},
-      coreMapping(corePort)});
+  portmapper_ = std::make_unique<Portmapper>(
+      std::vector<Mapping>{{kPortmapperProgram, kPortmapperVersion, kProtocolTcp, kPortmapperPort},
+                           {kPortmapperProgram, kPortmapperVersion, kProtocolUdp, kPortmapperPort},
+                           coreMapping(corePort)});
   const std::vector<RpcProgram*> programs{portmapper_.get()};
   std::vector<std::unique_ptr<RpcStreamServer>> streams;
   bool anyOutside = false;
@@ -134,9 +135,9 @@ bool Vxi11Service::runPortmapper(std::uint16_t corePort) {
   std::erase_if(datagramHosts, [&](const asio::ip::address& a) {
     return a.is_loopback() &&
            std::find(datagramHosts.begin(), datagramHosts.end(),
-                     a.is_v6() ? asio::ip::address(asio::ip::address_v6::any())
-                               : asio::ip::address(asio::ip::address_v4::any())) !=
-               datagramHosts.end();
+                     a.is_v6()
+                         ? asio::ip::address(asio::ip::address_v6::any())
+                         : asio::ip::address(asio::ip::address_v4::any())) != datagramHosts.end();
   });
   for (const asio::ip::address& address : datagramHosts) {
     auto server = std::make_unique<RpcDatagramServer>(io_, programs);

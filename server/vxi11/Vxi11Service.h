@@ -25,8 +25,8 @@ class RpcStreamServer;
 
 class Vxi11Service {
  public:
-  Vxi11Service(asio::io_context& io, const Options& options, const Log& log,
-               ClientCount& clients, std::uint8_t serverSlot);
+  Vxi11Service(asio::io_context& io, const Options& options, const Log& log, ClientCount& clients,
+               std::uint8_t serverSlot);
   ~Vxi11Service();
 
   // Opens the channels and prints "VXI-11 core channel on HOST:PORT" for

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "LoopbackSocket.h"
+
 namespace {
 
 [[noreturn]] void fail(const char* what) {
@@ -19,19 +21,7 @@ namespace {
 
 }  // namespace
 
-LineClient::LineClient(int port) : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
-  if (fd_ < 0) fail("socket");
-  const int on = 1;
-  setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<std::uint16_t>(port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-    close(fd_);
-    fail("connect");
-  }
-}
+LineClient::LineClient(int port) : fd_(connectLoopback(port)) {}
 
 LineClient::~LineClient() { close(fd_); }
 

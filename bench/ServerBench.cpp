@@ -11,27 +11,22 @@
 // Usage: orvex_server_bench SERVER [COMMAND ARG...]
 // Prints one "RESULT name value" line per figure; the exit status is 0 when
 // every reply was the one expected and the server ended with status 0.
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "BenchServer.h"
 #include "EchoServer.h"
 #include "LineClient.h"
 #include "ProcessCpu.h"
-
-extern char** environ;
 
 namespace {
 
@@ -41,80 +36,6 @@ constexpr double kRoundSeconds = 1.0;
 constexpr int kPipelined = 100;
 constexpr int kIdleClients = 8;
 constexpr int kIdleSeconds = 10;
-
-std::int64_t nowNs() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
-
-void result(const char* name, double value) {
-  std::printf("RESULT %s %.6g\n", name, value);
-  std::fflush(stdout);
-}
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
-// The server program on a free loopback port, over the simulated module as
-// it starts: no variable of the adapter library reaches it.
-struct Server {
-  pid_t pid = -1;
-  int port = 0;
-};
-
-Server startServer(const char* program) {
-  int out[2];
-  if (pipe(out) != 0) throw std::runtime_error("pipe");
-  const pid_t pid = fork();
-  if (pid == 0) {
-    // Its log would only clutter the figures.
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(out[1], STDOUT_FILENO);
-    dup2(null, STDERR_FILENO);
-    close(null);
-    close(out[0]);
-    close(out[1]);
-    for (char** variable = environ; *variable != nullptr;) {
-      if (std::strncmp(*variable, "TARVISH_", 8) == 0) {
-        const std::string name(*variable, std::strcspn(*variable, "="));
-        unsetenv(name.c_str());
-      } else {
-        ++variable;
-      }
-    }
-    execl(program, program, "--listen", "127.0.0.1:0", static_cast<char*>(nullptr));
-    std::perror(program);
-    _exit(127);
-  }
-  close(out[1]);
-  // The start-up checks may report before the address.
-  const std::string prefix = "Listening on 127.0.0.1:";
-  std::string line;
-  char c = 0;
-  while (line.rfind(prefix, 0) != 0) {
-    line.clear();
-    while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
-    if (c != '\n') break;
-    c = 0;
-  }
-  close(out[0]);
-  if (line.rfind(prefix, 0) != 0) {
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    throw std::runtime_error("the server printed '" + line + "' instead of its address");
-  }
-  return {pid, std::atoi(line.c_str() + prefix.size())};
-}
-
-int stopServer(const Server& server) {
-  kill(server.pid, SIGTERM);
-  int status = 0;
-  waitpid(server.pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
 
 // Round trips per second of one line and its reply over a span.
 double roundTrips(LineClient& client, const std::string& line, const std::string& expected,
@@ -132,10 +53,10 @@ double roundTrips(LineClient& client, const std::string& line, const std::string
   return static_cast<double>(count) * 1e9 / static_cast<double>(now - start);
 }
 
-void roundTripFigures(const Server& server) {
+void roundTripFigures(const BenchServer& server) {
   EchoServer echo;
   LineClient echoClient(echo.port());
-  LineClient serverClient(server.port);
+  LineClient serverClient(server.port());
   serverClient.send(kQuery);
   const std::string reply = serverClient.readLine();
   std::printf("Reply to %.*s: %s\n", static_cast<int>(std::strlen(kQuery) - 1), kQuery,
@@ -172,27 +93,10 @@ void roundTripFigures(const Server& server) {
   result("pipelined_queries_per_s", median(lineRates) * kPipelined);
 }
 
-bool runClient(char** command, int count, int port) {
-  std::vector<char*> arguments(command, command + count);
-  const std::string portText = std::to_string(port);
-  arguments.push_back(const_cast<char*>(portText.c_str()));
-  arguments.push_back(nullptr);
-  std::fflush(stdout);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    execv(arguments[0], arguments.data());
-    std::perror(arguments[0]);
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-void idleFigure(const Server& server) {
+void idleFigure(const BenchServer& server) {
   std::vector<std::unique_ptr<LineClient>> clients;
   for (int i = 0; i < kIdleClients; ++i) {
-    clients.push_back(std::make_unique<LineClient>(server.port));
+    clients.push_back(std::make_unique<LineClient>(server.port()));
     clients.back()->send("*OPC?\n");
     if (clients.back()->readLine() != "1") throw std::runtime_error("an idle client was refused");
   }
@@ -216,11 +120,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   signal(SIGPIPE, SIG_IGN);
-  const Server server = startServer(argv[1]);
+  const BenchServer server =
+      startServer(argv[1], {"--listen", "127.0.0.1:0", "--no-vxi11"}, {"Listening on 127.0.0.1:"});
   bool ok = true;
   try {
     roundTripFigures(server);
-    if (argc > 2) ok = runClient(argv + 2, argc - 2, server.port) && ok;
+    if (argc > 2) ok = runClient(argv + 2, argc - 2, server.port()) && ok;
     idleFigure(server);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "%s\n", error.what());

@@ -16,7 +16,7 @@ logs=$build_dir/bench/logs
 cmake -S "$source_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DORVEX_BUILD_BENCH=ON -DORVEX_WERROR=ON \
   -DORVEX_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build_dir" -j2 --target orvex_library_bench orvex_export_check \
-  orvex_console_bench Orvex-Test orvex_server_bench Orvex-Server >/dev/null
+  orvex_console_bench Orvex-Test orvex_server_bench orvex_vxi11_bench Orvex-Server >/dev/null
 mkdir -p "$logs"
 bin=$build_dir/bin
 
@@ -50,6 +50,18 @@ echo "Running the network server (about 30 s)..."
 server_status=0
 "$bin/orvex_server_bench" "$bin/Orvex-Server" "${visa_client[@]}" >"$logs/server_bench.txt" 2>&1 ||
   server_status=$?
+# VXI-11 clients ask the portmapper on port 111: as root the server takes it
+# in a network namespace of its own (only loopback).
+vxi11_status=0
+if [ "$(id -u)" = 0 ] && command -v unshare >/dev/null; then
+  echo "Running VXI-11 beside the raw socket, and a crate (about 25 s)..."
+  vxi11_visa=()
+  [ ${#visa_client[@]} -gt 0 ] && vxi11_visa=("${visa_client[0]}" "$source_dir/bench/server_vxi11_visa.py")
+  unshare -n sh -c 'ip link set lo up && exec "$@"' sh "$bin/orvex_vxi11_bench" "$bin/Orvex-Server" \
+    "${vxi11_visa[@]}" >"$logs/vxi11_bench.txt" 2>&1 || vxi11_status=$?
+else
+  echo "Not root: the VXI-11 figures are left out (the server needs port 111 of its own)"
+fi
 
 cat "$logs/export_check.txt" "$logs/console_bench.txt" "$logs/server_bench.txt" | grep -v '^RESULT' || true
 sed -n '/^export /,$p' "$logs/library_bench.txt" | grep -v '^RESULT'
@@ -98,9 +110,17 @@ row "Server round trips, one CHAN1:GAIN? each, pyvisa" "$(fmt "$(value visa_roun
 row "Server, 100 queries pipelined on one line ($(fmt "$(value pipelined_lines_per_s)" 0) lines/s)" \
   "$(fmt "$(value pipelined_queries_per_s)" 0)" "queries/s" "none" ""
 row "Server with 8 idle clients, 10 s" "$(fmt "$(value idle_clients_cpu_percent)" 4)" "% of a core" "<= 0.01 %" "v <= 0.01"
+raw_rate=$(value raw_round_trips_per_s)
+row "VXI-11 round trips, one CHAN1:GAIN? each (write + read), C++ client (raw socket: $(fmt "$raw_rate" 0)/s)" \
+  "$(fmt "$(value vxi11_round_trips_per_s)" 0)" "/s" ">= 0.4x the raw socket" "${raw_rate:+v >= 0.4 * $raw_rate}"
+row "VXI-11 round trips, pyvisa INSTR (SOCKET: $(fmt "$(value visa_socket_round_trips_per_s)" 0)/s)" \
+  "$(fmt "$(value visa_instr_round_trips_per_s)" 0)" "/s" "none (pyvisa-py's own cost)" ""
+row "Crate over VXI-11, two clients on slots 3 and 7 (one alone: $(fmt "$(value crate_one_client_per_s)" 0)/s; $(fmt "$(value crate_slot_selections)" 0) Tarvish_SetSlot calls in 2 s)" \
+  "$(fmt "$(value crate_two_clients_per_s)" 0)" "queries/s" "none" ""
 echo
 echo "U display on a terminal: $(fmt "$(value uptime_cursor_requests_per_s_terminal)" 0) cursor position requests/s"
-[ "$check_status" -eq 0 ] && [ "$console_status" -eq 0 ] && [ "$server_status" -eq 0 ] || {
+[ "$check_status" -eq 0 ] && [ "$console_status" -eq 0 ] && [ "$server_status" -eq 0 ] &&
+  [ "$vxi11_status" -eq 0 ] || {
   echo "A run did not end as expected; see $logs" >&2
   exit 1
 }

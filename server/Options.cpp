@@ -73,6 +73,15 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
       options.version = true;
     } else if (arg == "--trace") {
       options.trace = true;
+    } else if (arg == "--no-vxi11") {
+      options.vxi11 = false;
+    } else if (arg == "--no-advertise") {
+      options.advertise = false;
+    } else if (const auto port = value("--vxi11-port")) {
+      if (!parseNumber(std::string_view(*port), options.vxi11Port)) {
+        parsed.error = "invalid VXI-11 port '" + *port + "' (0 to 65535)";
+        return parsed;
+      }
     } else if (applyModeSwitch(arg, options.modes)) {
       continue;
     } else if (const auto listen = value("--listen")) {
@@ -110,18 +119,23 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
 
 const char* usageText() {
   return "Usage: Orvex-Server [--listen HOST:PORT]... [--max-clients N] [--slot N] [--trace]\n"
-         "                    [-d | -q]\n"
+         "                    [--no-vxi11] [--vxi11-port PORT] [--no-advertise] [-d | -q]\n"
          "\n"
-         "Serves the Orvex module as an SCPI instrument over raw TCP.\n"
+         "Serves the Orvex module as an SCPI instrument over raw TCP and VXI-11.\n"
          "\n"
          "  --listen HOST:PORT  listen on this address (repeatable); HOST is a numeric\n"
          "                      IPv4 address, an IPv6 address in brackets ([::1]) or\n"
          "                      localhost; port 0 picks a free port. Default\n"
          "                      127.0.0.1:5025\n"
-         "  --max-clients N     at most N clients at once (default 8)\n"
+         "  --max-clients N     at most N clients at once, raw-socket connections and\n"
+         "                      VXI-11 links together (default 8)\n"
          "  --slot N            the slot (0 to 255) every connection starts in; each\n"
          "                      connection changes its own with SYST:SLOT. Default:\n"
          "                      the adapter's slot at start\n"
+         "  --no-vxi11          no VXI-11 (TCPIP::host::INSTR) and no portmapper\n"
+         "  --vxi11-port PORT   the VXI-11 core channel's port on every listen host\n"
+         "                      (default 0: a free port, found through port 111)\n"
+         "  --no-advertise      do not advertise the server over mDNS / DNS-SD\n"
          "  --trace             log every command line and reply on standard error\n"
          "  -d                  debug mode: show the start-up steps\n"
          "  -q                  quiet mode: leave out the start-up messages\n"
@@ -129,7 +143,8 @@ const char* usageText() {
          "  --version           show the version\n"
          "\n"
          "Each address listened on is printed as 'Listening on HOST:PORT' on standard\n"
-         "output; the log goes to standard error.\n";
+         "output, and the VXI-11 core channel's as 'VXI-11 core channel on HOST:PORT';\n"
+         "the log goes to standard error.\n";
 }
 
 }  // namespace orvex::server

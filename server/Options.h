@@ -21,6 +21,9 @@ struct Options {
   // The slot every connection starts in; unset: the adapter's slot at start.
   std::optional<std::uint8_t> slot;
   bool trace = false;
+  bool vxi11 = true;            // the VXI-11 channels and a portmapper
+  std::uint16_t vxi11Port = 0;  // the core channel's; 0 picks a free port
+  bool advertise = true;        // mDNS / DNS-SD through the system's daemon
   OutputModes modes;
   bool help = false;
   bool version = false;

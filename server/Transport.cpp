@@ -28,7 +28,7 @@ std::string text(const asio::ip::tcp::endpoint& endpoint) {
 }  // namespace
 
 Transport::Transport(asio::io_context& io, const Options& options, const Log& log)
-    : io_(io), options_(options), log_(log) {}
+    : io_(io), options_(options), log_(log), clients_(options.maxClients) {}
 
 Transport::~Transport() = default;
 
@@ -81,14 +81,15 @@ void Transport::accept(Listener& listener) {
         listener.failures = 0;
         error_code peerError;
         const std::string peer = text(socket.remote_endpoint(peerError));
-        if (connections_.size() >= options_.maxClients) {
+        const std::optional<unsigned> admitted = clients_.admit();
+        if (!admitted) {
           log_.event("client refused from " + peer + ": " + std::to_string(options_.maxClients) +
                      " clients are connected already");
           error_code ignored;
           socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
           socket.close(ignored);
         } else {
-          const unsigned id = nextClient_++;
+          const unsigned id = *admitted;
           auto connection = std::make_shared<Connection>(std::move(socket), id,
                                                          options_.slot.value_or(0), *this, log_);
           connections_.insert(connection);
@@ -101,7 +102,17 @@ void Transport::accept(Listener& listener) {
 
 void Transport::closed(const std::shared_ptr<Connection>& connection) {
   if (connections_.erase(connection) == 0) return;
+  clients_.leave();
   log_.event("client " + std::to_string(connection->id()) + " disconnected");
+}
+
+std::vector<asio::ip::tcp::endpoint> Transport::endpoints() const {
+  std::vector<asio::ip::tcp::endpoint> bound;
+  for (const auto& listener : listeners_) {
+    error_code ec;
+    bound.push_back(listener->acceptor.local_endpoint(ec));
+  }
+  return bound;
 }
 
 void Transport::stop() {

@@ -9,6 +9,7 @@
 
 #include "Net.h"
 
+#include "ClientCount.h"
 #include "Log.h"
 #include "Options.h"
 
@@ -30,6 +31,12 @@ class Transport {
   // Called by a connection when it has closed.
   void closed(const std::shared_ptr<Connection>& connection);
 
+  // The addresses listened on.
+  std::vector<asio::ip::tcp::endpoint> endpoints() const;
+
+  // Every client counts here, raw-socket connections and VXI-11 links alike.
+  ClientCount& clients() { return clients_; }
+
  private:
   struct Listener {
     asio::ip::tcp::acceptor acceptor;
@@ -43,7 +50,7 @@ class Transport {
   const Log& log_;
   std::vector<std::unique_ptr<Listener>> listeners_;
   std::set<std::shared_ptr<Connection>> connections_;
-  unsigned nextClient_ = 1;
+  ClientCount clients_;
   bool stopped_ = false;
 };
 

@@ -13,6 +13,9 @@
 #include "StopRequests.h"
 #include "Tarvish.h"
 #include "Transport.h"
+#include "discovery/Advertiser.h"
+#include "discovery/ServerAnnouncement.h"
+#include "vxi11/Vxi11Service.h"
 
 namespace {
 
@@ -67,11 +70,20 @@ int runServer(int argc, char** argv) {
   const Log log(options.trace);
   asio::io_context io(1);
   Transport transport(io, options, log);
+  vxi11::Vxi11Service vxi11(io, options, log, transport.clients(), options.slot.value_or(0));
+  discovery::Advertiser advertiser(log);
   StopRequests stopRequests(io, [&](const char* why) {
     log.event(std::string("stopping (") + why + ")");
+    advertiser.stop();
     transport.stop();
+    vxi11.stop();
   });
-  if (!transport.listen()) return kNetworkFailure;
+  if (!transport.listen() || !vxi11.start()) return kNetworkFailure;
+  if (options.advertise) {
+    const auto announcement = discovery::announceServer(
+        transport.endpoints(), vxi11.coreEndpoints(), options.slot.value_or(0));
+    if (announcement) advertiser.start(*announcement);
+  }
   io.run();
   stopRequests.finished();
   log.event("stopped");

@@ -22,6 +22,7 @@ from typing import Dict, List, Optional
 
 REPOSITORY = Path(__file__).resolve().parents[2]
 LISTENING = re.compile(r"Listening on (\S+):(\d+)$")
+CORE_CHANNEL = re.compile(r"VXI-11 core channel on (\S+):(\d+)$")
 UNDER_WINE = bool(os.environ.get("ORVEX_SERVER_DRIVE"))
 # How long a reply may take; Wine on a busy machine is slow.
 TIMEOUT_S = 30.0 if UNDER_WINE else 10.0
@@ -66,7 +67,8 @@ class Server:
     """A running server; stop() ends it and returns its exit status."""
 
     def __init__(self, arguments: Optional[List[str]] = None,
-                 knobs: Optional[Dict[str, str]] = None, trace: bool = False) -> None:
+                 knobs: Optional[Dict[str, str]] = None, trace: bool = False,
+                 vxi11: bool = False) -> None:
         self.folder = Path(tempfile.mkdtemp(prefix="orvex-server-"))
         self.log_file = self.folder / "server.log"
         self.trace_file: Optional[Path] = None
@@ -76,15 +78,21 @@ class Server:
             self.trace_file.touch()
             knobs["TARVISH_TRACE"] = host_path(self.trace_file)
         arguments = arguments if arguments is not None else ["--listen", "127.0.0.1:0"]
+        # VXI-11 only where a test asks for it: its portmapper would take
+        # port 111 from tests that run beside it.
+        if not vxi11:
+            arguments = arguments + ["--no-vxi11"]
         with open(self.log_file, "wb") as log:
             self.process = subprocess.Popen(server_command() + arguments,
                                             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                             stderr=log, env=adapter_environment(knobs))
         self.output: List[str] = []
         self.addresses: List[tuple[str, int]] = []
+        self.core_channels: List[tuple[str, int]] = []
         wanted = sum(1 for a in arguments if a == "--listen") or 1
+        hosts = len({a for i, a in enumerate(arguments[1:]) if arguments[i] == "--listen"}) or 1
         deadline = time.monotonic() + TIMEOUT_S * 3
-        while len(self.addresses) < wanted:
+        while len(self.addresses) < wanted or (vxi11 and len(self.core_channels) < hosts):
             line = self._line(deadline)
             if line is None:
                 raise AssertionError(f"no address from the server: {self.output!r}, "
@@ -93,6 +101,9 @@ class Server:
             match = LISTENING.match(line)
             if match:
                 self.addresses.append((match.group(1).strip("[]"), int(match.group(2))))
+            match = CORE_CHANNEL.match(line)
+            if match:
+                self.core_channels.append((match.group(1).strip("[]"), int(match.group(2))))
 
     @property
     def port(self) -> int:

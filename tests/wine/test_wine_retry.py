@@ -16,6 +16,8 @@ SERVER_ABORT = ("wineserver64: server/sock.c:1460: sock_get_poll_events: "
                 "Assertion `sock->obj.ops == &sock_ops' failed.")
 REFUSED = ("E   ConnectionRefusedError: [Errno 111] Connection refused\n"
            "FAILED test_readme_examples.py::test_the_pymeasure_example")
+RESET = ("    chunk = self.sock.recv(65536)\n"
+         "E   ConnectionResetError: [Errno 104] Connection reset by peer")
 NO_ADDRESS = "E   AssertionError: server printed [] but no address; log:\n"
 HUNG = ("E   subprocess.TimeoutExpired: Command '['/b/wine-run', '/b/bin/Orvex-Server.exe', "
         "'--slot', '256']' timed out after 90.0 seconds")
@@ -30,6 +32,9 @@ CASES: List[Tuple[str, bool, Optional[str]]] = [
     ("wine: server/thread.c:100: f: Assertion `x' failed.", False, "wine loader assertion"),
     ("wine client error:2c: read: Bad file descriptor", False, "lost the wine server"),
     (REFUSED, True, "wine server ended: connection refused"),
+    (RESET, True, "wine server ended: connection reset"),
+    ("E   AssertionError: connection closed; pending b''", True,
+     "wine server ended: connection closed"),
     (NO_ADDRESS, True, "wine server ended: program printed nothing"),
     (HUNG, True, "wine server ended: Wine program hung"),
     ("[ RUN      ] Device.Gain\nCTest: Timeout", True, "wine server ended: test timeout"),
@@ -41,6 +46,7 @@ CASES: List[Tuple[str, bool, Optional[str]]] = [
     (f"{GTEST_PASSED}CTest: Failed", False, None),
     # The same symptoms while the wine server ran throughout are ours.
     (REFUSED, False, None),
+    (RESET, False, None),
     (NO_ADDRESS, False, None),
     (HUNG, False, None),
     ("CTest: Timeout", False, None),

@@ -9,7 +9,7 @@ Wine's own failures, by what they leave behind:
 - the wine server ending during the run: its assertion in the build's
   wine-server.log (the wine-run script sends the server's messages there),
   and in the test's output what every program of that server then shows: a
-  refused connection (the server holds the listening sockets), a program
+  refused, reset or closed connection (the server holds the sockets), a program
   that printed nothing and ended, a Wine program that did not finish in
   time, or the test's timeout.
 
@@ -41,6 +41,9 @@ WINE_CRASHES: List[Tuple[str, re.Pattern]] = [
 # What the wine server's end does to the programs of the tests that run then.
 SERVER_LOSS_SYMPTOMS: List[Tuple[str, re.Pattern]] = [
     ("connection refused", re.compile(r"ConnectionRefusedError|Connection refused")),
+    # Open connections end with the server's sockets: reset, or closed.
+    ("connection reset", re.compile(r"ConnectionResetError|Connection reset by peer")),
+    ("connection closed", re.compile(r"AssertionError: connection closed; pending")),
     ("program printed nothing", re.compile(r"server printed \[\] but no address")),
     ("Wine program hung", re.compile(r"TimeoutExpired: Command '\[[^]]*wine-run")),
     ("test timeout", re.compile(r"^CTest: Timeout", re.M)),

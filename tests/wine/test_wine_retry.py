@@ -36,6 +36,10 @@ CASES: List[Tuple[str, bool, Optional[str]]] = [
     ("E   AssertionError: connection closed; pending b''", True,
      "wine server ended: connection closed"),
     (NO_ADDRESS, True, "wine server ended: program printed nothing"),
+    ("E   AssertionError: server printed ['', '', ''] but no address; log:", True,
+     "wine server ended: program printed nothing"),
+    # A server that said why it did not listen is ours.
+    ("E   AssertionError: server printed ['cannot listen'] but no address; log:", True, None),
     (HUNG, True, "wine server ended: Wine program hung"),
     ("[ RUN      ] Device.Gain\nCTest: Timeout", True, "wine server ended: test timeout"),
     (f"{GTEST_PASSED}CTest: SEGFAULT", False, "killed after all its tests passed"),

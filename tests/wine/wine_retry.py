@@ -44,7 +44,7 @@ SERVER_LOSS_SYMPTOMS: List[Tuple[str, re.Pattern]] = [
     # Open connections end with the server's sockets: reset, or closed.
     ("connection reset", re.compile(r"ConnectionResetError|Connection reset by peer")),
     ("connection closed", re.compile(r"AssertionError: connection closed; pending")),
-    ("program printed nothing", re.compile(r"server printed \[\] but no address")),
+    ("program printed nothing", re.compile(r"server printed \[(''(, '')*)?\] but no address")),
     ("Wine program hung", re.compile(r"TimeoutExpired: Command '\[[^]]*wine-run")),
     ("test timeout", re.compile(r"^CTest: Timeout", re.M)),
 ]

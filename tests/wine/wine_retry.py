@@ -31,7 +31,7 @@ from pathlib import Path
 from typing import Dict, List, Optional, Tuple
 
 # Lines only Wine itself writes, each with the name the summary gives it.
-WINE_CRASHES: List[Tuple[str, re.Pattern]] = [
+WINE_CRASHES: List[Tuple[str, "re.Pattern[str]"]] = [
     ("wine server assertion", re.compile(r"wineserver\S*: .*Assertion .* failed")),
     ("wine loader assertion", re.compile(r"^wine\S*: .*\.c:\d+: .*Assertion .* failed", re.M)),
     ("lost the wine server", re.compile(r"wine client error:\S* ")),
@@ -39,7 +39,7 @@ WINE_CRASHES: List[Tuple[str, re.Pattern]] = [
 ]
 
 # What the wine server's end does to the programs of the tests that run then.
-SERVER_LOSS_SYMPTOMS: List[Tuple[str, re.Pattern]] = [
+SERVER_LOSS_SYMPTOMS: List[Tuple[str, "re.Pattern[str]"]] = [
     ("connection refused", re.compile(r"ConnectionRefusedError|Connection refused")),
     # Open connections end with the server's sockets: reset, or closed.
     ("connection reset", re.compile(r"ConnectionResetError|Connection reset by peer")),

@@ -17,7 +17,8 @@ Every other failure is the project's: it fails the run at once, as does a
 test that fails twice. Every test run a second time is listed with both
 outcomes.
 
-Usage: wine_retry.py PRESET BUILD_DIR   (from the source folder)
+Usage: wine_retry.py PRESET BUILD_DIR [CTEST_ARGUMENTS...]   (from the source
+folder; the arguments, such as -L server, go to both runs)
 """
 
 from __future__ import annotations
@@ -165,11 +166,11 @@ def to_retry(first: Dict[str, Outcome], server_failed: bool) -> List[str]:
     return wine if len(wine) == len(failed) else []
 
 
-def run_ctest(preset: str, junit: Path, names: Optional[List[str]] = None
+def run_ctest(preset: str, junit: Path, arguments: List[str], names: Optional[List[str]] = None
               ) -> Tuple[int, Optional[Dict[str, Outcome]]]:
     """CTest's status and the outcomes of its tests (None without results);
     its output is shown as it comes."""
-    command = ["ctest", "--preset", preset, "--output-junit", str(junit.resolve())]
+    command = ["ctest", "--preset", preset, "--output-junit", str(junit.resolve())] + arguments
     if names:
         command += ["-R", "^(" + "|".join(re.escape(n) for n in names) + ")$"]
     junit.unlink(missing_ok=True)
@@ -185,10 +186,10 @@ def run_ctest(preset: str, junit: Path, names: Optional[List[str]] = None
     return ctest.returncode, read_junit(junit, failure_reasons("".join(shown)))
 
 
-def main(preset: str, build: Path) -> int:
+def main(preset: str, build: Path, arguments: List[str]) -> int:
     server_log = build / "wine-server.log"
     start = server_log.stat().st_size if server_log.exists() else 0
-    status, first = run_ctest(preset, build / "wine-tests-first.xml")
+    status, first = run_ctest(preset, build / "wine-tests-first.xml", arguments)
     if first is None:
         print(f"Wine tests ({preset}): CTest wrote no results (status {status})")
         return status or 1
@@ -200,7 +201,7 @@ def main(preset: str, build: Path) -> int:
     if names:
         print(f"Wine tests ({preset}): a second run of {len(names)} test(s) that failed "
               f"in Wine's own way")
-        second = run_ctest(preset, build / "wine-tests-second.xml", names)[1] or {}
+        second = run_ctest(preset, build / "wine-tests-second.xml", arguments, names)[1] or {}
     verdict = judge(first, bool(failures), second)
     print(f"\nWine tests ({preset}): {sum(o.passed for o in first.values())} of {len(first)} "
           f"passed in the first run")
@@ -215,6 +216,6 @@ def main(preset: str, build: Path) -> int:
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 3:
+    if len(sys.argv) < 3:
         sys.exit(__doc__)
-    sys.exit(main(sys.argv[1], Path(sys.argv[2])))
+    sys.exit(main(sys.argv[1], Path(sys.argv[2]), sys.argv[3:]))

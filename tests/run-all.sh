@@ -17,8 +17,12 @@ end_wine() {
   done
 }
 trap end_wine EXIT
-cmake --workflow --preset windows
-cmake --workflow --preset windows32
-cmake --workflow --preset windows32-cdecl
+# Each Windows test runs once; only failures that are Wine's own run a second
+# time, and the summary lists them with both outcomes (tests/wine/wine_retry.py).
+for preset in windows windows32 windows32-cdecl; do
+  cmake --preset $preset
+  cmake --build --preset $preset
+  /usr/bin/python3 tests/wine/wine_retry.py $preset build-$preset
+done
 tools/make-release.sh dist
 tests/packaging/run.sh dist

@@ -13,6 +13,7 @@ endif()
 
 set(ORVEX_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
 set(ORVEX_WINE_RUN ${CMAKE_BINARY_DIR}/wine-run)
+set(ORVEX_WINE_SERVER_LOG ${CMAKE_BINARY_DIR}/wine-server.log)
 # Wine without a display: no window may open, no message box may wait.
 file(WRITE ${ORVEX_WINE_RUN}
   "#!/bin/sh\n"
@@ -23,9 +24,17 @@ file(WRITE ${ORVEX_WINE_RUN}
   "# kept until tests/run-all.sh (or 'wineserver -k') ends it: a server that\n"
   "# Wine starts for a program itself would keep that program's output open\n"
   "# for as long as it runs, and one that leaves after a pause may leave just\n"
-  "# as the next program starts. When one runs already, this one leaves at once.\n"
-  "'${ORVEX_WINESERVER}' -p >/dev/null 2>&1 </dev/null ||\n"
-  "  { sleep 0.1; '${ORVEX_WINESERVER}' -p >/dev/null 2>&1 </dev/null; } || :\n"
+  "# as the next program starts. When one runs already, this one leaves at once\n"
+  "# (status 2). What the server says when it fails (its assertions) goes to\n"
+  "# wine-server.log, which tests/wine/run-tests.py reads.\n"
+  "started() { '${ORVEX_WINESERVER}' -p >>'${ORVEX_WINE_SERVER_LOG}' 2>&1 </dev/null; }\n"
+  "started || { [ $? -ne 2 ] && sleep 0.1 && started; } && {\n"
+  "  # A new server (the first, or one after the last one ended): Wine's\n"
+  "  # services start here, away from this program's output, which they\n"
+  "  # would otherwise keep open long after the program ended.\n"
+  "  echo \"$(date -u +%FT%T) wine server started\" >>'${ORVEX_WINE_SERVER_LOG}'\n"
+  "  '${ORVEX_WINE}' wineboot </dev/null >/dev/null 2>&1 || :\n"
+  "}\n"
   "exec '${ORVEX_WINE}' \"$@\"\n")
 file(CHMOD ${ORVEX_WINE_RUN} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
      GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

@@ -85,7 +85,7 @@ Server startServer(const char* program) {
         ++variable;
       }
     }
-    execl(program, program, "--listen", "127.0.0.1:0", static_cast<char*>(nullptr));
+    execl(program, program, "--listen", "127.0.0.1:0", "--no-http", static_cast<char*>(nullptr));
     std::perror(program);
     _exit(127);
   }

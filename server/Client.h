@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "Counters.h"
 #include "ErrorQueue.h"
 #include "StatusRegisters.h"
 
@@ -16,6 +17,7 @@ struct Client {
   void report(ScpiError error, std::string_view detail = {}) {
     errors.push(error, detail);
     status.recordError(errorCode(error));
+    counters().countError(errorCode(error));
   }
 };
 

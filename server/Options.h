@@ -18,6 +18,10 @@ struct ListenAddress {
 struct Options {
   std::vector<ListenAddress> listen;  // 127.0.0.1:5025 when none is given
   unsigned maxClients = 8;
+  // The web pages, the identification document and the metrics; nothing
+  // with --no-http.
+  std::optional<ListenAddress> http = ListenAddress{"127.0.0.1", 8080};
+  std::string httpPasswordFile;  // the password for changes beyond loopback
   bool trace = false;
   OutputModes modes;
   bool help = false;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Connection.h"
+#include "Counters.h"
 
 namespace orvex::server {
 
@@ -89,6 +90,7 @@ void Transport::accept(Listener& listener) {
           socket.close(ignored);
         } else {
           const unsigned id = nextClient_++;
+          ++counters().connections;
           auto connection = std::make_shared<Connection>(std::move(socket), id, *this, log_);
           connections_.insert(connection);
           log_.event("client " + std::to_string(id) + " connected from " + peer);
@@ -96,6 +98,16 @@ void Transport::accept(Listener& listener) {
         }
         accept(listener);
       });
+}
+
+std::vector<asio::ip::tcp::endpoint> Transport::endpoints() const {
+  std::vector<asio::ip::tcp::endpoint> bound;
+  for (const auto& listener : listeners_) {
+    error_code ec;
+    const asio::ip::tcp::endpoint endpoint = listener->acceptor.local_endpoint(ec);
+    if (!ec) bound.push_back(endpoint);
+  }
+  return bound;
 }
 
 void Transport::closed(const std::shared_ptr<Connection>& connection) {

@@ -1,6 +1,7 @@
 // Orvex-Server: the module as an SCPI instrument on the network.
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "Net.h"
@@ -10,6 +11,7 @@
 #include "StartupChecks.h"
 #include "StopRequests.h"
 #include "Transport.h"
+#include "http/HttpServer.h"
 
 namespace {
 
@@ -43,11 +45,15 @@ int runServer(int argc, char** argv) {
   const Log log(options.trace);
   asio::io_context io(1);
   Transport transport(io, options, log);
+  std::optional<http::HttpServer> web;
+  if (options.http) web.emplace(io, options, transport, log);
   StopRequests stopRequests(io, [&](const char* why) {
     log.event(std::string("stopping (") + why + ")");
     transport.stop();
+    if (web) web->stop();
   });
   if (!transport.listen()) return kNetworkFailure;
+  if (web && !web->listen()) return kNetworkFailure;
   io.run();
   stopRequests.finished();
   log.event("stopped");

@@ -76,6 +76,10 @@ class Server:
             self.trace_file.touch()
             knobs["TARVISH_TRACE"] = host_path(self.trace_file)
         arguments = arguments if arguments is not None else ["--listen", "127.0.0.1:0"]
+        # Tests run side by side: no server of theirs takes the default HTTP
+        # port; those that test the pages give an address of their own.
+        if "--http" not in arguments and "--no-http" not in arguments:
+            arguments = arguments + ["--no-http"]
         with open(self.log_file, "wb") as log:
             self.process = subprocess.Popen(server_command() + arguments,
                                             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,

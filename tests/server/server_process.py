@@ -22,6 +22,7 @@ from typing import Dict, List, Optional
 
 REPOSITORY = Path(__file__).resolve().parents[2]
 LISTENING = re.compile(r"Listening on (\S+):(\d+)$")
+HTTP_ON = re.compile(r"HTTP on (http://\S+:\d+/)$")
 UNDER_WINE = bool(os.environ.get("ORVEX_SERVER_DRIVE"))
 # How long a reply may take; Wine on a busy machine is slow.
 TIMEOUT_S = 30.0 if UNDER_WINE else 10.0
@@ -86,9 +87,10 @@ class Server:
                                             stderr=log, env=adapter_environment(knobs))
         self.output: List[str] = []
         self.addresses: List[tuple[str, int]] = []
+        self.http_url = ""  # "http://HOST:PORT/" with --http
         wanted = sum(1 for a in arguments if a == "--listen") or 1
         deadline = time.monotonic() + TIMEOUT_S * 3
-        while len(self.addresses) < wanted:
+        while len(self.addresses) < wanted or ("--http" in arguments and not self.http_url):
             line = self._line(deadline)
             if line is None:
                 raise AssertionError(f"no address from the server: {self.output!r}, "
@@ -97,6 +99,9 @@ class Server:
             match = LISTENING.match(line)
             if match:
                 self.addresses.append((match.group(1).strip("[]"), int(match.group(2))))
+            match = HTTP_ON.match(line)
+            if match:
+                self.http_url = match.group(1)
 
     @property
     def port(self) -> int:

@@ -4,7 +4,7 @@
 'use strict';
 
 const keptSeconds = 12 * 60;   // what the plots hold
-const shownSeconds = 10 * 60;  // the plots' time span
+const span = document.getElementById('span');  // the plots' time span, in seconds
 
 // --- settings ---
 
@@ -136,7 +136,7 @@ function plot(id, title, unit, series) {
 function redraw() {
   for (const {chart, keys} of plots) chart.setData([data.t].concat(keys.map((k) => data[k])));
   const now = data.t.length ? data.t[data.t.length - 1] : 0;
-  for (const {chart} of plots) chart.setScale('x', {min: now - shownSeconds, max: now});
+  for (const {chart} of plots) chart.setScale('x', {min: now - Number(span.value), max: now});
   document.getElementById('samples').textContent = data.t.length;
 }
 
@@ -172,5 +172,9 @@ window.addEventListener('resize', () => {
   for (const {chart, element} of plots) chart.setSize({width: Math.max(element.clientWidth, 280), height: 200});
 });
 
-new EventSource('/events').onmessage = receive;
+span.addEventListener('change', redraw);
+
+// The stream's object is the page's, so that a script (the tests) can stop it.
+window.orvexEvents = new EventSource('/events');
+window.orvexEvents.onmessage = receive;
 loadSettings();

@@ -11,11 +11,13 @@ import subprocess
 import tempfile
 import threading
 import time
+from pathlib import Path
 from typing import Iterator, List
 
 import pytest
 
-from server_process import REPOSITORY, TIMEOUT_S, Server
+from server_process import (REPOSITORY, TIMEOUT_S, Server, host_path, run_program,
+                            server_command)
 from web_support import event_samples, post_form, request, trace_sends
 
 SCHEMA = REPOSITORY.parent / "shared" / "lxi" / "identification-2.0.xsd"
@@ -31,6 +33,33 @@ def sends_during(server: Server, action) -> List[str]:  # type: ignore[no-untype
     before = len(server.trace())
     action()
     return trace_sends(server.trace()[before:])
+
+
+# --- start-up ---
+
+def test_the_http_address_is_printed_after_the_scpi_ones() -> None:
+    with Server(["--listen", "127.0.0.1:0", "--http", "127.0.0.1:0"]) as server:
+        assert server.output[-2:] == [f"Listening on 127.0.0.1:{server.port}",
+                                      f"HTTP on {server.http_url}"]
+        assert "not a loopback address" not in server.log()
+
+
+def test_a_password_file_that_cannot_be_read_ends_with_2(tmp_path: Path) -> None:
+    empty = tmp_path / "empty"
+    empty.write_text("\n")
+    for path in [tmp_path / "missing", empty]:
+        result = run_program(server_command() + ["--listen", "127.0.0.1:0", "--http",
+                                                 "127.0.0.1:0", "--http-password-file", host_path(path)])
+        assert result.returncode == 2
+        assert b"cannot read a password from" in result.stderr
+
+
+def test_an_http_port_in_use_ends_with_2(web: Server) -> None:
+    taken = web.http_url.split(":")[-1].rstrip("/")
+    result = run_program(server_command() + ["--listen", "127.0.0.1:0",
+                                             "--http", f"127.0.0.1:{taken}"])
+    assert result.returncode == 2
+    assert f"cannot listen for HTTP on 127.0.0.1:{taken}".encode() in result.stderr
 
 
 # --- metrics ---

@@ -4,7 +4,8 @@
 # and system call check, the console program's idle cost, the system's sleep
 # lateness, display rates and CPU shares, and start-up time; and the network
 # server's round trips against a bare echo server, through pyvisa, pipelined,
-# and its idle cost with 8 clients. Prints a markdown table of the figures and
+# and its idle cost with 8 clients; its CPU with viewers of the live readings
+# and the cost of a metrics scrape. Prints a markdown table of the figures and
 # their targets.
 # Usage: bench/run.sh [build directory]
 set -euo pipefail
@@ -50,8 +51,13 @@ echo "Running the network server (about 30 s)..."
 server_status=0
 "$bin/orvex_server_bench" "$bin/Orvex-Server" "${visa_client[@]}" >"$logs/server_bench.txt" 2>&1 ||
   server_status=$?
+echo "Running the server's web side (about 25 s)..."
+web_status=0
+/usr/bin/python3 "$source_dir/bench/server_web.py" "$bin/Orvex-Server" >"$logs/server_web.txt" 2>&1 ||
+  web_status=$?
 
-cat "$logs/export_check.txt" "$logs/console_bench.txt" "$logs/server_bench.txt" | grep -v '^RESULT' || true
+cat "$logs/export_check.txt" "$logs/console_bench.txt" "$logs/server_bench.txt" \
+  "$logs/server_web.txt" | grep -v '^RESULT' || true
 sed -n '/^export /,$p' "$logs/library_bench.txt" | grep -v '^RESULT'
 echo
 
@@ -98,9 +104,16 @@ row "Server round trips, one CHAN1:GAIN? each, pyvisa" "$(fmt "$(value visa_roun
 row "Server, 100 queries pipelined on one line ($(fmt "$(value pipelined_lines_per_s)" 0) lines/s)" \
   "$(fmt "$(value pipelined_queries_per_s)" 0)" "queries/s" "none" ""
 row "Server with 8 idle clients, 10 s" "$(fmt "$(value idle_clients_cpu_percent)" 4)" "% of a core" "<= 0.01 %" "v <= 0.01"
+row "Server with one viewer of the live readings ($(fmt "$(value web_viewers_1_rate)" 1) updates/s), 10 s" \
+  "$(fmt "$(value web_viewers_1_percent)" 2)" "% of a core" "<= 2 %" "v <= 2"
+row "Server with ten viewers of the live readings ($(fmt "$(value web_viewers_10_rate)" 1) updates/s each), 10 s" \
+  "$(fmt "$(value web_viewers_10_percent)" 2)" "% of a core" "<= 2 %" "v <= 2"
+row "A /metrics scrape ($(value web_scrape_adapter_calls) adapter calls), median of 50" \
+  "$(fmt "$(value web_scrape_ms)" 3)" "ms" "none" ""
 echo
 echo "U display on a terminal: $(fmt "$(value uptime_cursor_requests_per_s_terminal)" 0) cursor position requests/s"
-[ "$check_status" -eq 0 ] && [ "$console_status" -eq 0 ] && [ "$server_status" -eq 0 ] || {
+[ "$check_status" -eq 0 ] && [ "$console_status" -eq 0 ] && [ "$server_status" -eq 0 ] &&
+  [ "$web_status" -eq 0 ] || {
   echo "A run did not end as expected; see $logs" >&2
   exit 1
 }

@@ -3,11 +3,10 @@
 #include <cstdio>
 #include <string>
 
-#include "AdapterCalls.h"
 #include "NumberFormat.h"
 #include "Orvex.h"
 #include "ReplyText.h"
-#include "Tarvish.h"
+#include "SlotSelection.h"
 
 namespace orvex::server {
 
@@ -83,16 +82,11 @@ void reset(Request& r) {
   }
 }
 
+// The connection's slot changes even when its selection fails: the next
+// command then selects it again.
 void setSlot(Request& r) {
-  r.ok("Tarvish_SetSlot", adapter::setSlot(static_cast<std::uint8_t>(r.number), TARVISH_SLOT_MODULE,
-                                           TARVISH_SLOT_KEEP));
-}
-
-void getSlot(Request& r) {
-  std::uint8_t slot = 0;
-  if (r.ok("Tarvish_GetSlot", adapter::getSlot(&slot, TARVISH_SLOT_MODULE, TARVISH_SLOT_KEEP))) {
-    r.reply = integer(slot);
-  }
+  r.client.slot = static_cast<std::uint8_t>(r.number);
+  r.ok("Tarvish_SetSlot", reselectSlot(r.client.slot));
 }
 
 // --- the connection's status model ---
@@ -225,6 +219,7 @@ using limits::kOffset;
 using limits::kOffsetRange;
 using limits::kSlot;
 using P = Parameter;
+using T = Target;
 
 // clang-format off
 constexpr Command kCommands[] = {
@@ -232,27 +227,39 @@ constexpr Command kCommands[] = {
     {"*IDN?", identify},
     {"*RST", reset},
     {"*TST?", selfTest},
-    {"*CLS", clearStatus},
-    {"*ESE", [](Request& r) { r.client.status.setEventEnable(mask(r)); },
-     P::Integer, &kRegisterMask, 0, 255},
-    {"*ESE?", [](Request& r) { r.reply = integer(r.client.status.eventEnable()); }},
-    {"*ESR?", [](Request& r) { r.reply = integer(r.client.status.takeEvents()); }},
-    {"*SRE", [](Request& r) { r.client.status.setServiceEnable(mask(r)); },
-     P::Integer, &kRegisterMask, 0, 255},
-    {"*SRE?", [](Request& r) { r.reply = integer(r.client.status.serviceEnable()); }},
-    {"*STB?", [](Request& r) {
+    {.pattern = "*CLS", .action = clearStatus, .target = T::Connection},
+    {.pattern = "*ESE", .action = [](Request& r) { r.client.status.setEventEnable(mask(r)); },
+     .parameter = P::Integer, .range = &kRegisterMask, .minimum = 0, .maximum = 255,
+     .target = T::Connection},
+    {.pattern = "*ESE?", .action = [](Request& r) { r.reply = integer(r.client.status.eventEnable()); },
+     .target = T::Connection},
+    {.pattern = "*ESR?", .action = [](Request& r) { r.reply = integer(r.client.status.takeEvents()); },
+     .target = T::Connection},
+    {.pattern = "*SRE", .action = [](Request& r) { r.client.status.setServiceEnable(mask(r)); },
+     .parameter = P::Integer, .range = &kRegisterMask, .minimum = 0, .maximum = 255,
+     .target = T::Connection},
+    {.pattern = "*SRE?", .action = [](Request& r) { r.reply = integer(r.client.status.serviceEnable()); },
+     .target = T::Connection},
+    {.pattern = "*STB?", .action = [](Request& r) {
        r.reply = integer(r.client.status.statusByte(r.client.errors.count() != 0));
-     }},
-    {"*OPC", [](Request& r) { r.client.status.operationComplete(); }},
-    {"*OPC?", [](Request& r) { r.reply = "1"; }},
-    {"*WAI", [](Request&) {}},
+     }, .target = T::Connection},
+    {.pattern = "*OPC", .action = [](Request& r) { r.client.status.operationComplete(); },
+     .target = T::Connection},
+    {.pattern = "*OPC?", .action = [](Request& r) { r.reply = "1"; }, .target = T::Connection},
+    {.pattern = "*WAI", .action = [](Request&) {}, .target = T::Connection},
 
     // SYSTem
-    {"SYSTem:ERRor[:NEXT]?", nextError},
-    {"SYSTem:ERRor:COUNt?", [](Request& r) { r.reply = integer(r.client.errors.count()); }},
-    {"SYSTem:VERSion?", [](Request& r) { r.reply = "1999.0"; }},
-    {"SYSTem:SLOT", setSlot, P::Integer, &kSlot, 0, 255},
-    {"SYSTem:SLOT?", getSlot},
+    {.pattern = "SYSTem:ERRor[:NEXT]?", .action = nextError, .target = T::Connection},
+    {.pattern = "SYSTem:ERRor:COUNt?",
+     .action = [](Request& r) { r.reply = integer(r.client.errors.count()); },
+     .target = T::Connection},
+    {.pattern = "SYSTem:VERSion?", .action = [](Request& r) { r.reply = "1999.0"; },
+     .target = T::Connection},
+    // Selects the new slot at once, so that its failure is this command's.
+    {.pattern = "SYSTem:SLOT", .action = setSlot, .parameter = P::Integer, .range = &kSlot,
+     .minimum = 0, .maximum = 255, .target = T::Connection},
+    {.pattern = "SYSTem:SLOT?", .action = [](Request& r) { r.reply = integer(r.client.slot); },
+     .target = T::Connection},
     {"SYSTem:MODule:PRESent?", present},
     {"SYSTem:MODule:IDENtity?", productIdentity},
 

@@ -28,6 +28,10 @@ struct Choice {
 
 using Action = void (*)(Request&);
 
+// What a command works on: the module in the connection's slot (which the
+// executor selects first), or only the connection's own state.
+enum class Target { Module, Connection };
+
 struct Command {
   const char* pattern;
   Action action;
@@ -38,6 +42,7 @@ struct Command {
   double minimum = 0;
   double maximum = 0;
   std::span<const Choice> choices = {};
+  Target target = Target::Module;
 };
 
 std::span<const Command> commandTable();

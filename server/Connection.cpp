@@ -14,9 +14,11 @@ constexpr std::size_t kMostPendingOutput = std::size_t{1024} * 1024;
 
 }  // namespace
 
-Connection::Connection(asio::ip::tcp::socket socket, unsigned id, Transport& transport,
-                       const Log& log)
-    : socket_(std::move(socket)), id_(id), transport_(transport), log_(log) {}
+Connection::Connection(asio::ip::tcp::socket socket, unsigned id, std::uint8_t slot,
+                       Transport& transport, const Log& log)
+    : socket_(std::move(socket)), id_(id), transport_(transport), log_(log) {
+  client_.slot = slot;
+}
 
 void Connection::start() {
   error_code ec;

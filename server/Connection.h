@@ -23,7 +23,9 @@ class Transport;
 
 class Connection : public std::enable_shared_from_this<Connection> {
  public:
-  Connection(asio::ip::tcp::socket socket, unsigned id, Transport& transport, const Log& log);
+  // The connection starts in slot.
+  Connection(asio::ip::tcp::socket socket, unsigned id, std::uint8_t slot, Transport& transport,
+             const Log& log);
 
   void start();
   void close();

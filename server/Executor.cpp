@@ -10,6 +10,7 @@
 #include "HeaderMatch.h"
 #include "NumberFormat.h"
 #include "Parser.h"
+#include "SlotSelection.h"
 #include "Tarvish.h"
 
 namespace orvex::server {
@@ -139,6 +140,13 @@ std::optional<std::string> executeLine(Client& client, std::string_view line) {
     if (const auto error = convertParameter(*match.command, syntax.unit.parameters, request)) {
       client.report(*error);
       continue;
+    }
+    // The command reaches the module in the connection's slot, and no other.
+    if (match.command->target == Target::Module) {
+      if (const std::int32_t status = selectSlot(client.slot); status != 0) {
+        reportHardwareError(client, "Tarvish_SetSlot");
+        continue;
+      }
     }
     match.command->action(request);
     if (request.failedCall != nullptr) reportHardwareError(client, request.failedCall);

@@ -102,6 +102,13 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
         parsed.error = "invalid client count '" + *count + "' (1 to 1000)";
         return parsed;
       }
+    } else if (const auto slot = value("--slot")) {
+      unsigned number = 0;
+      if (!parseNumber(std::string_view(*slot), number) || number > 255) {
+        parsed.error = "invalid slot '" + *slot + "' (0 to 255)";
+        return parsed;
+      }
+      options.slot = static_cast<std::uint8_t>(number);
     } else {
       parsed.error = "invalid argument '" + std::string(arg) + "'";
       return parsed;
@@ -114,8 +121,9 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
 }
 
 const char* usageText() {
-  return "Usage: Orvex-Server [--listen HOST:PORT]... [--max-clients N] [--trace] [-d | -q]\n"
-         "                    [--http HOST:PORT | --no-http] [--http-password-file FILE]\n"
+  return "Usage: Orvex-Server [--listen HOST:PORT]... [--max-clients N] [--slot N] [--trace]\n"
+         "                    [-d | -q] [--http HOST:PORT | --no-http]\n"
+         "                    [--http-password-file FILE]\n"
          "\n"
          "Serves the Orvex module as an SCPI instrument over raw TCP.\n"
          "\n"
@@ -124,6 +132,9 @@ const char* usageText() {
          "                      localhost; port 0 picks a free port. Default\n"
          "                      127.0.0.1:5025\n"
          "  --max-clients N     at most N clients at once (default 8)\n"
+         "  --slot N            the slot (0 to 255) every connection starts in; each\n"
+         "                      connection changes its own with SYST:SLOT. Default:\n"
+         "                      the adapter's slot at start\n"
          "  --http HOST:PORT    serve the web pages, /lxi/identification and /metrics\n"
          "                      here (default 127.0.0.1:8080)\n"
          "  --no-http           serve no web pages\n"

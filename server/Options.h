@@ -18,6 +18,8 @@ struct ListenAddress {
 struct Options {
   std::vector<ListenAddress> listen;  // 127.0.0.1:5025 when none is given
   unsigned maxClients = 8;
+  // The slot every connection starts in; unset: the adapter's slot at start.
+  std::optional<std::uint8_t> slot;
   // The web pages, the identification document and the metrics; nothing
   // with --no-http.
   std::optional<ListenAddress> http = ListenAddress{"127.0.0.1", 8080};

@@ -1,7 +1,6 @@
 #include <csignal>
 
 #include "Net.h"
-#include <boost/asio/signal_set.hpp>
 
 #include "StopRequests.h"
 

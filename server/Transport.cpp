@@ -91,7 +91,8 @@ void Transport::accept(Listener& listener) {
         } else {
           const unsigned id = nextClient_++;
           ++counters().connections;
-          auto connection = std::make_shared<Connection>(std::move(socket), id, *this, log_);
+          auto connection = std::make_shared<Connection>(std::move(socket), id,
+                                                         options_.slot.value_or(0), *this, log_);
           connections_.insert(connection);
           log_.event("client " + std::to_string(id) + " connected from " + peer);
           connection->start();

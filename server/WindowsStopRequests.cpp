@@ -1,10 +1,11 @@
 // Asio first: it brings the socket headers that must come before windows.h.
 #include "StopRequests.h"
 
-#include "Net.h"
 #include <atomic>
 #include <chrono>
 #include <thread>
+
+#include "Net.h"
 
 #include <windows.h>
 

@@ -6,10 +6,13 @@
 
 #include "Net.h"
 
+#include "AdapterCalls.h"
 #include "Log.h"
 #include "Options.h"
+#include "SlotSelection.h"
 #include "StartupChecks.h"
 #include "StopRequests.h"
+#include "Tarvish.h"
 #include "Transport.h"
 #include "http/HttpServer.h"
 
@@ -19,6 +22,23 @@ namespace {
 // the system refused what the server needs.
 constexpr int kNetworkFailure = 2;
 
+// Reads the adapter's slot, which the executor takes as selected, and makes
+// it the slot connections start in unless --slot names another. False after
+// reporting the failure when the adapter's slot cannot be read and none was
+// named.
+bool settleStartSlot(orvex::server::Options& options) {
+  std::uint8_t slot = 0;
+  if (orvex::adapter::getSlot(&slot, TARVISH_SLOT_MODULE, TARVISH_SLOT_KEEP) != 0) {
+    orvex::PrintError("Tarvish_GetSlot");
+    orvex::FlushBuffers(options.modes);
+    orvex::server::assumeSelected(std::nullopt);
+    return options.slot.has_value();
+  }
+  orvex::server::assumeSelected(slot);
+  if (!options.slot) options.slot = slot;
+  return true;
+}
+
 int runServer(int argc, char** argv) {
   using namespace orvex::server;
   const ParsedOptions parsed = parseOptions(argc, argv);
@@ -26,7 +46,7 @@ int runServer(int argc, char** argv) {
     std::fprintf(stderr, "Orvex-Server: %s\n%s", parsed.error.c_str(), usageText());
     return orvex::kInvalidCommandLine;
   }
-  const Options& options = *parsed.options;
+  Options options = *parsed.options;
   if (options.help) {
     std::fputs(usageText(), stdout);
     return 0;
@@ -39,6 +59,10 @@ int runServer(int argc, char** argv) {
   if (const auto failed = orvex::runStartupChecks(options.modes)) {
     std::fflush(stdout);
     return *failed;
+  }
+  if (!settleStartSlot(options)) {
+    std::fflush(stdout);
+    return orvex::kPortNotOpened;
   }
   std::fflush(stdout);
 

@@ -38,6 +38,18 @@ print("Library:", orvex.library_path())
 print("Product:", module.product_id)') >"$work/python.out"
 grep -q "^Library: $prefix/" "$work/python.out"
 grep -q "^Product: ." "$work/python.out"
+# The installed package, with the module the installation writes beside it,
+# passes mypy's strict checks under the package's settings as the checkout
+# does (with the system's Python, as in the static checks).
+if /usr/bin/python3 -c 'import mypy' 2>/dev/null; then
+  config=$PWD/python/pyproject.toml
+  (cd "$(dirname "$(dirname "$package")")" &&
+    /usr/bin/python3 -m mypy --strict --no-incremental --cache-dir "$work/mypy-cache" \
+      --config-file "$config" orvex) ||
+    { echo "mypy --strict fails over the installed Python package"; exit 1; }
+else
+  echo "no mypy for /usr/bin/python3 (Debian: python3-mypy): the installed package is not type-checked"
+fi
 for page in Orvex-Test.1 Orvex-Server.1; do
   if [ -f "$prefix/share/man/man1/$page" ] && command -v man >/dev/null; then
     out=$(MANWIDTH=80 man -l "$prefix/share/man/man1/$page" 2>&1 >/dev/null)

@@ -1,5 +1,6 @@
 #include "Knobs.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "Hex.h"
@@ -13,11 +14,20 @@ std::string readModuleSlot(std::string_view value, Knobs& knobs) {
     knobs.noModule = true;
     return {};
   }
-  const auto slot = parseUnsigned(value);
-  if (!slot || *slot > 255) {
-    return quote(value) + " is neither a slot number 0..255 nor 'none'";
+  const std::vector<std::string_view> items = splitList(value);
+  std::vector<std::uint8_t> slots;
+  for (std::string_view item : items) {
+    const auto slot = parseUnsigned(item);
+    if (!slot || *slot > 255) {
+      if (items.size() == 1) return quote(value) + " is neither a slot number 0..255 nor 'none'";
+      return quote(value) + ": " + quote(item) + " is not a slot number 0..255";
+    }
+    if (std::find(slots.begin(), slots.end(), *slot) != slots.end()) {
+      return quote(value) + ": slot " + std::to_string(*slot) + " is given twice";
+    }
+    slots.push_back(static_cast<std::uint8_t>(*slot));
   }
-  knobs.moduleSlot = static_cast<std::uint8_t>(*slot);
+  knobs.moduleSlots = std::move(slots);
   return {};
 }
 

@@ -1,6 +1,9 @@
 // The simulated module's own settings from environment variables, read once
 // at load (the front's knobs, TARVISH_SLOT among them, are read by the front):
-//   TARVISH_MODULE_SLOT=N|none     slot of the module, default the selected slot
+//   TARVISH_MODULE_SLOT=N[,N...]|none
+//                                  the slots that hold a module (a crate), each
+//                                  module with settings of its own; default one
+//                                  module in the selected slot
 //   TARVISH_REPLY=CODE=HEX[,...]   fixed answers for query codes
 //   TARVISH_STATE=PATH             file that keeps the module's settings
 // Numbers are decimal or 0x hexadecimal. An empty variable counts as unset.
@@ -19,17 +22,18 @@ namespace tarvish::sim {
 
 struct Knobs {
   bool noModule = false;
-  std::optional<std::uint8_t> moduleSlot;  // unset: the slot selected at load
+  std::vector<std::uint8_t> moduleSlots;  // empty: the slot selected at load
   Replies replies;
   std::string statePath;  // empty: settings are not kept
 
   bool operator==(const Knobs&) const = default;
 
-  // The slot the module sits in, given the slot selected at load; none for
-  // an empty bus.
-  std::optional<std::uint8_t> module(std::uint8_t selectedSlot) const {
-    if (noModule) return std::nullopt;
-    return moduleSlot.value_or(selectedSlot);
+  // The slots that hold a module, in the order given, given the slot
+  // selected at load; none for an empty bus.
+  std::vector<std::uint8_t> modules(std::uint8_t selectedSlot) const {
+    if (noModule) return {};
+    if (moduleSlots.empty()) return {selectedSlot};
+    return moduleSlots;
   }
 };
 

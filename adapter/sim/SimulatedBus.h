@@ -1,9 +1,10 @@
-// The simulated ZPB bus: slots 0..255, at most one of them holding the
-// simulated module. A transfer to any other slot finds no acknowledge, as on
-// a real bus; the module sees the rest.
+// The simulated ZPB bus: slots 0..255, some of them holding a simulated
+// module (a crate). A transfer to an empty slot finds no acknowledge, as on a
+// real bus; each module sees the transfers to its own slot.
 #pragma once
 
 #include <cstdint>
+#include <map>
 
 #include "Backend.h"
 #include "Module.h"
@@ -15,9 +16,8 @@ Outcome noAcknowledge(std::uint8_t slot);
 
 class SimulatedBus final : public Backend {
  public:
-  // module may be null: an empty bus.
-  SimulatedBus(Module* module, std::uint8_t moduleSlot)
-      : module_(module), moduleSlot_(moduleSlot) {}
+  // The module in each slot that holds one; none: an empty bus.
+  explicit SimulatedBus(std::map<std::uint8_t, Module*> modules) : modules_(std::move(modules)) {}
 
   Outcome open() override { return success(); }
   Outcome flush() override { return success(); }
@@ -47,11 +47,13 @@ class SimulatedBus final : public Backend {
   }
 
  private:
-  // The module when it sits in slot, else null.
-  Module* at(std::uint8_t slot) const { return slot == moduleSlot_ ? module_ : nullptr; }
+  // The module in slot, or null.
+  Module* at(std::uint8_t slot) const {
+    const auto found = modules_.find(slot);
+    return found != modules_.end() ? found->second : nullptr;
+  }
 
-  Module* module_;
-  std::uint8_t moduleSlot_;
+  std::map<std::uint8_t, Module*> modules_;
 };
 
 }  // namespace tarvish::sim

@@ -1,12 +1,16 @@
 // One simulated adapter with everything behind it, put together from the
-// knobs: the module (with its fixed replies and kept settings), the bus with
-// the module in its slot, and the adapter front with the front's knobs and
+// knobs: the modules of the crate (each with the fixed replies, its own
+// settings, amplitude loops and noise, and its kept settings), the bus with
+// each module in its slot, and the adapter front with the front's knobs and
 // trace.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Adapter.h"
 #include "FrontKnobs.h"
@@ -28,10 +32,16 @@ class Simulator {
             const FrontKnobs& front = {}, Trace trace = {});
 
   Adapter& adapter() { return adapter_; }
-  Module& module() { return module_; }
+  // The module in slot, or null when the slot is empty.
+  Module* module(std::uint8_t slot);
+  // The crate's first module (the only one unless TARVISH_MODULE_SLOT names
+  // several), or null for an empty bus.
+  Module* firstModule() { return modules_.empty() ? nullptr : modules_.front().get(); }
 
  private:
-  Module module_;
+  // In the order the knobs name their slots.
+  std::vector<std::unique_ptr<Module>> modules_;
+  std::map<std::uint8_t, Module*> bySlot_;
   SimulatedBus bus_;
   Adapter adapter_;
 };

@@ -11,6 +11,7 @@ looked up in its own handle.
 from __future__ import annotations
 
 import ctypes
+import importlib
 import os
 import threading
 from pathlib import Path
@@ -91,12 +92,15 @@ def _file_of(handle: Any, function: Any) -> Optional[str]:
 def _installation() -> Optional[Installation]:
     """What the installation recorded, when the package was installed
     together with the libraries."""
+    # Imported by name: the module exists in an installation only, and a
+    # static import would need a type check's exception in the checkout that
+    # is unused in the installation.
     try:
-        from . import _install_layout  # type: ignore[attr-defined]  # written by the installation
+        layout = importlib.import_module(f"{__package__}._install_layout")
     except ImportError:
         return None
-    convention = str(getattr(_install_layout, "CONVENTION", "")) or None
-    return Installation((_PACKAGE_DIR / _install_layout.LIBRARY_DIR).resolve(), convention)
+    convention = str(getattr(layout, "CONVENTION", "")) or None
+    return Installation((_PACKAGE_DIR / str(layout.LIBRARY_DIR)).resolve(), convention)
 
 
 def _checkout() -> Optional[Path]:

@@ -115,37 +115,31 @@ class Channel:
 
     # ---- filters ----------------------------------------------------------
 
-    def _pair(self, function: Callable[..., int]) -> Tuple[int, int]:
+    def _filter(self, get: Callable[..., int], frequency: Callable[..., float],
+                damping: Callable[..., float]) -> Filter:
+        """A low-pass filter's Alpha and Beta as the module holds them, with
+        the corner frequency and damping the device library derives."""
         alpha = ctypes.c_uint16()
         beta = ctypes.c_uint8()
-        self._port.call(function, self._index, ctypes.byref(alpha), ctypes.byref(beta))
-        return alpha.value, beta.value
+        self._port.call(get, self._index, ctypes.byref(alpha), ctypes.byref(beta))
+        pair = (alpha.value, beta.value)
+        return Filter(*pair, float(frequency(*pair)), float(damping(*pair)))
 
     @property
     def lpf(self) -> Filter:
         """The low-pass filter in force: Alpha, Beta, corner frequency (Hz)
         and damping."""
-        alpha, beta = self._pair(self._device.Orvex_GetLPF)
         device = self._device
-        return Filter(
-            alpha,
-            beta,
-            float(device.Orvex_GetLPF_Frequency(alpha, beta)),
-            float(device.Orvex_GetLPF_Damping(alpha, beta)),
-        )
+        return self._filter(device.Orvex_GetLPF, device.Orvex_GetLPF_Frequency,
+                            device.Orvex_GetLPF_Damping)
 
     @property
     def flt(self) -> Filter:
         """The amplitude low-pass filter (FLT) in force: Alpha, Beta, corner
         frequency (Hz) and damping."""
-        alpha, beta = self._pair(self._device.Orvex_GetFLT)
         device = self._device
-        return Filter(
-            alpha,
-            beta,
-            float(device.Orvex_GetFLT_Frequency(alpha, beta)),
-            float(device.Orvex_GetFLT_Damping(alpha, beta)),
-        )
+        return self._filter(device.Orvex_GetFLT, device.Orvex_GetFLT_Frequency,
+                            device.Orvex_GetFLT_Damping)
 
     @property
     def hpf(self) -> HighPass:

@@ -1,9 +1,10 @@
 """The exceptions of the package.
 
-``AdapterError`` and ``LibraryError`` are ``OSError`` subclasses as well, as
-the errors of other hardware bindings are, so that ``except OSError`` sees a
-failed transfer or a library that cannot be loaded; their ``errno`` is None
-(the adapter's statuses are not the system's error numbers). Every field
+Every one is an ``OrvexError``. ``AdapterError`` and ``LibraryError`` are
+``OSError`` subclasses as well, as the errors of other hardware bindings
+are, so that ``except OSError`` sees a failed transfer or a library that
+cannot be loaded; their ``errno`` is None (the adapter's statuses are not
+the system's error numbers). Every field
 survives pickling, say on the way back from a worker process.
 """
 
@@ -11,7 +12,7 @@ from __future__ import annotations
 
 from typing import Any, Optional, Sequence, Tuple
 
-__all__ = ["AdapterError", "LibraryError", "OrvexError", "SettingsError"]
+__all__ = ["AdapterError", "LibraryError", "OrvexError", "ScpiError", "SettingsError"]
 
 
 class OrvexError(Exception):
@@ -102,3 +103,18 @@ class SettingsError(OrvexError, ValueError):
 
     def __str__(self) -> str:
         return f"{self.source}: " + "; ".join(self.problems)
+
+
+class ScpiError(OrvexError):
+    """An entry of ``Orvex-Server``'s error queue, raised by the PyMeasure
+    instrument ``orvex.instrument.Orvex``: ``code`` is the SCPI error
+    number, ``message`` its text, for example ``-222`` and ``"Data out of
+    range"``."""
+
+    def __init__(self, code: int, message: str) -> None:
+        super().__init__(f"{code}, {message}")
+        self.code = code
+        self.message = message
+
+    def __reduce__(self) -> Tuple[Any, ...]:
+        return type(self), (self.code, self.message), self.__dict__

@@ -15,34 +15,54 @@ loads the device library, so it runs on any PC that reaches the server::
 Settings are checked against the console's limits before anything is sent
 (``ValueError``), as in the rest of the package; every setting is followed
 by a look at the server's error queue, and an error there raises
-``ScpiError``. Readings the module does not have come back as ``None``.
+``orvex.ScpiError``. Readings the module does not have come back as
+``None``. Quantities are in the package's units: a temperature is in kelvin
+(``temperature``) unless its name says otherwise (``temperature_celsius``,
+the server's own reading).
+
+It runs on PyMeasure 0.9 (Debian 12) and on current PyMeasure: where
+PyMeasure has ``SCPIMixin`` (0.14 and later), the SCPI base commands
+(``id``, ``reset()``, ``clear()``) come from it; older versions give them to
+an ``Instrument`` built with ``includeSCPI=True``.
 """
 
 from __future__ import annotations
 
-from typing import Any, Callable, Dict, List, NamedTuple
+from types import TracebackType
+from typing import TYPE_CHECKING, Any, Callable, Dict, List, NamedTuple, Optional, Tuple, Type
 
 from pymeasure.instruments import Instrument
 
 from . import limits
-from ._float32 import shortest
+from ._float32 import narrow, shortest
+from .errors import ScpiError
 from .values import Clocks, Mode
+
+if TYPE_CHECKING:
+    from pymeasure.instruments.generic_types import SCPIMixin
+
+    _SCPI_ARGUMENTS: Dict[str, Any] = {}
+else:
+    try:
+        from pymeasure.instruments.generic_types import SCPIMixin
+
+        _SCPI_ARGUMENTS = {}
+    except ImportError:  # PyMeasure 0.13 and older: Instrument has the commands itself
+
+        class SCPIMixin:
+            """Nothing: the SCPI commands come with ``includeSCPI=True``."""
+
+        _SCPI_ARGUMENTS = {"includeSCPI": True}
 
 # SCPI's not-a-number, the server's "no reading".
 NO_READING = 9.91e37
 
+# The server reports the temperature in degrees Celsius; the package's
+# temperatures are in kelvin.
+ZERO_CELSIUS = 273.15
+
 _MODES = {Mode.OUTPUT_OFF: "OFF", Mode.MAXIMUM_DAMPING: "DAMP", Mode.AMPLITUDE_CONTROL: "CONT"}
 _POLARITIES = {0: "POS", 1: "NEG"}
-
-
-class ScpiError(Exception):
-    """An entry of the server's error queue, for example ``-222, "Data out of
-    range"``."""
-
-    def __init__(self, code: int, message: str) -> None:
-        super().__init__(f"{code}, {message}")
-        self.code = code
-        self.message = message
 
 
 class Identification(NamedTuple):
@@ -80,13 +100,15 @@ def _member(name: str) -> Callable[[Any, Any], Any]:
     return validate
 
 
-def _no_reading_none(value: Any) -> Any:
-    """Real replies, each ``None`` for the server's "no reading"; a tuple of
-    them when the reply has several."""
-    if isinstance(value, list):
-        return tuple(_no_reading_none(part) for part in value)
-    number = float(value)
+def _reading_or_none(text: str) -> Optional[float]:
+    """A real reply, ``None`` for the server's "no reading"."""
+    number = float(text)
     return None if number == NO_READING else number
+
+
+def _readings(reply: str) -> Tuple[Optional[float], ...]:
+    """The comma-separated readings of one reply."""
+    return tuple(_reading_or_none(part) for part in reply.strip().split(","))
 
 
 def _text(value: Any) -> str:
@@ -95,11 +117,6 @@ def _text(value: Any) -> str:
     if len(text) >= 2 and text[0] == text[-1] == '"':
         text = text[1:-1].replace('""', '"')
     return text
-
-
-def _whole(value: Any) -> str:
-    """A reply that PyMeasure must not split at its commas."""
-    return ",".join(str(part) for part in value) if isinstance(value, list) else str(value)
 
 
 def _real_setting(header: str, limit: limits.Limit, docs: str) -> Any:
@@ -117,7 +134,7 @@ def _choice_setting(header: str, choices: Dict[Any, str], docs: str) -> Any:
     """A setting of character data: the values are the keys of choices,
     sent and read as their short forms."""
     return Instrument.control(f"{header}?", f"{header} %s", docs, validator=_member(header),
-                              values=choices, map_values=True, check_set_errors=True)
+                              values=choices, map_values=True, cast=str, check_set_errors=True)
 
 
 def _reading(query: str, docs: str, **kwargs: Any) -> Any:
@@ -146,8 +163,11 @@ class OrvexChannel:
     def write(self, command: str) -> None:
         self.instrument.write(f"CHANnel{self.number}:{command}")
 
-    def check_errors(self) -> None:
-        self.instrument.check_errors()
+    def check_errors(self) -> List[ScpiError]:
+        return self.instrument.check_errors()
+
+    def check_set_errors(self) -> List[ScpiError]:
+        return self.instrument.check_set_errors()
 
     amplification = _real_setting("GAIN", limits.AMPLIFICATION, "Amplification, a plain factor")
     polarity = _choice_setting("POLarity", _POLARITIES, "Polarity: 0 positive, 1 negative.")
@@ -167,7 +187,7 @@ class OrvexChannel:
     hpf_frequency = _reading("HPF:FREQuency?", "HPF corner frequency in Hz.")
 
 
-class Orvex(Instrument):
+class Orvex(SCPIMixin, Instrument):
     """The module behind an ``Orvex-Server``.
 
     Args:
@@ -177,6 +197,9 @@ class Orvex(Instrument):
         kwargs: passed to PyMeasure's VISA adapter. Lines end with LF both
             ways, and a resource name is opened with pyvisa's pure-Python
             backend (``visa_library="@py"``) unless told otherwise.
+
+    ``with Orvex(...) as module:`` shuts the instrument down at the end of
+    the block: both outputs off.
     """
 
     def __init__(self, adapter: Any, name: str = "Orvex", **kwargs: Any) -> None:
@@ -184,7 +207,7 @@ class Orvex(Instrument):
             kwargs.setdefault("visa_library", "@py")
         kwargs.setdefault("read_termination", "\n")
         kwargs.setdefault("write_termination", "\n")
-        super().__init__(adapter, name, includeSCPI=True, **kwargs)
+        super().__init__(adapter, name, **_SCPI_ARGUMENTS, **kwargs)
         self.x = OrvexChannel(self, 1)
         self.y = OrvexChannel(self, 2)
 
@@ -207,11 +230,19 @@ class Orvex(Instrument):
                 return found
             found.append(ScpiError(int(code), _text(text)))
 
-    def check_errors(self) -> None:
-        """Raises the oldest entry of the error queue, after emptying it."""
+    def check_errors(self) -> List[ScpiError]:
+        """Raises the oldest entry of the error queue, after emptying it;
+        returns the empty list when there was none (PyMeasure's settings
+        expect a list)."""
         found = self.errors()
         if found:
             raise found[0]
+        return found
+
+    def check_set_errors(self) -> List[ScpiError]:
+        """What newer PyMeasure versions call after a setting (0.9 calls
+        ``check_errors``)."""
+        return self.check_errors()
 
     def self_test(self) -> bool:
         """``*TST?``: whether the module passes the presence test."""
@@ -220,24 +251,65 @@ class Orvex(Instrument):
     slot = _integer_setting("SYSTem:SLOT", limits.SLOT, "The ZPB slot the adapter addresses")
     present = _reading("SYSTem:MODule:PRESent?", "Whether a module answers in the slot.",
                        cast=bool)
-    product_id = _reading("SYSTem:MODule:IDENtity?", "The module's whole product identification.",
-                          cast=str, get_process=lambda value: _text(_whole(value)))
     scpi_version = _reading("SYSTem:VERSion?", "The SCPI version, 1999.0.")
     offset_range = _real_setting("OFFSet:RANGe", limits.OFFSET_RANGE, "Offset range in V")
-    supplies = _reading("MEASure:SUPPly?",
-                        "The 5 V and 3 V supplies in V, each ``None`` without a reading.",
-                        get_process=_no_reading_none)
-    temperature = _reading("MEASure:TEMPerature?",
-                           "Temperature in degrees Celsius, ``None`` without a reading.",
-                           get_process=_no_reading_none)
-    clocks = _reading("MEASure:CLOCk?", "The five clock frequencies in Hz, an ``orvex.Clocks``.",
-                      get_process=lambda values: Clocks(*values))
     uptime = _reading("MEASure:UPTime?", "The module's uptime in s.")
 
+    # Readings of several values, or of a text with commas, are split here:
+    # PyMeasure versions differ in what they hand a reply of several values.
+
+    @property
+    def product_id(self) -> str:
+        """The module's whole product identification."""
+        return _text(self.ask("SYSTem:MODule:IDENtity?").strip())
+
+    @property
+    def supplies(self) -> Tuple[Optional[float], Optional[float]]:
+        """The 5 V and 3.3 V supplies in V, each ``None`` without a reading."""
+        five, three = _readings(self.ask("MEASure:SUPPly?"))
+        return five, three
+
+    @property
+    def temperature(self) -> Optional[float]:
+        """The module's temperature in kelvin, ``None`` without a reading: the
+        server's reading plus 273.15, as the 32-bit value the device library
+        gives (from 146 K up the very value ``orvex.Module.temperature``
+        gives; below, within one step of it)."""
+        celsius = self.temperature_celsius
+        return None if celsius is None else shortest(narrow(celsius + ZERO_CELSIUS))
+
+    @property
+    def temperature_celsius(self) -> Optional[float]:
+        """The module's temperature in degrees Celsius, as the server reports
+        it, ``None`` without a reading."""
+        (celsius,) = _readings(self.ask("MEASure:TEMPerature?"))
+        return celsius
+
+    @property
+    def clocks(self) -> Clocks:
+        """The five clock frequencies in Hz, an ``orvex.Clocks``."""
+        return Clocks(*(float(part) for part in self.ask("MEASure:CLOCk?").strip().split(",")))
+
     def shutdown(self) -> None:
-        """The safe state (both outputs off), then PyMeasure's shutdown."""
+        """The safe state (both outputs off), confirmed by the server's
+        error queue, then PyMeasure's shutdown.
+
+        Raises:
+            orvex.ScpiError: the server could not reset the module (for
+                example ``-240``, no module in the slot); the instrument is
+                then not marked as shut down.
+        """
         self.reset()
+        self.check_errors()
         super().shutdown()
+
+    # PyMeasure 0.9 has no context manager of its own.
+    def __enter__(self) -> "Orvex":
+        return self
+
+    def __exit__(self, kind: Optional[Type[BaseException]], error: Optional[BaseException],
+                 traceback: Optional[TracebackType]) -> None:
+        self.shutdown()
 
 
 __all__ = ["Identification", "Orvex", "OrvexChannel", "ScpiError", "NO_READING"]

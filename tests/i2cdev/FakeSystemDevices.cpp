@@ -57,12 +57,14 @@ test::FakeI2cDevice* makeFake() {
       first != nullptr ? parseAddress(first, unused).value_or(kDefaultAddress) : kDefaultAddress;
 
   static const sim::SteadyClock clock;  // the module powers on now
-  auto* simulator = new sim::Simulator(knobs, clock, report);
-  const std::optional<std::uint8_t> slot = knobs.module(front.slot);
+  // Kept for the whole process, like the fake device that holds its module.
+  static sim::Simulator* const simulator = new sim::Simulator(knobs, clock, report);
+  // The fake bus holds the crate's first module.
+  const std::vector<std::uint8_t> slots = knobs.modules(front.slot);
   const std::optional<std::uint16_t> address =
-      slot ? slotAddress(firstAddress, *slot) : std::nullopt;
-  auto* fake = new test::FakeI2cDevice(
-      {path, listing(path)}, address ? &simulator->module() : nullptr, address.value_or(0));
+      slots.empty() ? std::nullopt : slotAddress(firstAddress, slots.front());
+  auto* fake =
+      new test::FakeI2cDevice({path, listing(path)}, simulator->firstModule(), address.value_or(0));
   // A long run must not keep every transfer.
   fake->recording = false;
   return fake;

@@ -10,7 +10,7 @@ import json
 import pytest
 
 import orvex
-from orvex import settings
+from orvex import _settings_schema as schema
 from support import orvex_command, probe
 
 # Settings away from the power-on ones, on both channels and the module.
@@ -221,7 +221,7 @@ BAD = [
 @pytest.mark.parametrize("path, value, problem", BAD)
 def test_each_problem_is_named(path, value, problem):
     with pytest.raises(orvex.SettingsError) as raised:
-        settings.check(_mutated(path, value), "f.json")
+        schema.check(_mutated(path, value), "f.json")
     assert raised.value.problems == (problem,)
     assert str(raised.value) == f"f.json: {problem}"
 
@@ -236,7 +236,7 @@ def test_each_problem_is_named(path, value, problem):
 )
 def test_a_file_that_is_not_a_settings_object_is_refused(text, words):
     with pytest.raises(orvex.SettingsError, match=words):
-        settings.parse(text, "f.json")
+        schema.parse(text, "f.json")
 
 
 @pytest.mark.parametrize("command", [["diff"], ["load"], ["load", "--dry-run"]])

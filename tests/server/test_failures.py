@@ -8,7 +8,7 @@ from typing import List, Tuple
 
 import pytest
 
-from server_process import Server
+from server_process import Server, run_program, server_command
 
 # Each command with the exports it calls, and each export's adapter calls.
 QUERY = ["Send", "Receive"]
@@ -18,7 +18,6 @@ COMMANDS: List[Tuple[str, List[Tuple[str, List[str]]]]] = [
                ("Orvex_FW_Date", TEXT)]),
     ("*RST", [("Orvex_SetOperMode", ["Send"]), ("Orvex_SetOperMode", ["Send"])]),
     ("SYST:SLOT 0", [("Tarvish_SetSlot", ["SetSlot"])]),
-    ("SYST:SLOT?", [("Tarvish_GetSlot", ["GetSlot"])]),
     ("*TST?", [("Orvex_Check", ["Check"] + QUERY)]),
     ("SYST:MOD:PRES?", [("Orvex_Check", ["Check"] + QUERY)]),
     ("SYST:MOD:IDEN?", [("Orvex_Prod_ID", TEXT)]),
@@ -108,3 +107,42 @@ def test_the_self_test_answers_one_when_the_adapter_fails() -> None:
         assert c.query("*TST?") == "1"
         assert c.query("SYST:ERR?").startswith('-240,"Hardware error;Orvex_Check: ')
         assert c.query("*TST?") == "0"
+
+
+def test_a_failed_slot_selection_stops_the_command_before_the_bus() -> None:
+    """A connection in another slot than the adapter's: its selection fails,
+    so the command reaches no module, and the connection's own queries still
+    answer."""
+    knobs = {"TARVISH_MODULE_SLOT": "0,3", "TARVISH_FAIL": "SetSlot@2"}
+    with Server(knobs=knobs, trace=True) as server, \
+            server.connect() as first, server.connect() as second:
+        assert first.query("SYST:SLOT 3;:CHAN1:GAIN 3;*OPC?") == "1"
+        start = len(server.trace())
+        second.send(b"CHAN1:GAIN 2\n")
+        assert second.query("SYST:SLOT?") == "0"
+        assert second.query("SYST:ERR?") == ('-240,"Hardware error;Tarvish_SetSlot: Injected '
+                                             'failure of Tarvish_SetSlot (call 2); Simulated I/O '
+                                             'error"')
+        assert transfers(server.trace()[start:]) == ["SetSlot", "Flush_LPT"]
+        # The slot counts as unknown now: the next command selects it again.
+        assert second.query("CHAN1:GAIN?") == "1.0"
+        assert first.query("CHAN1:GAIN?") == "3.0"
+        assert transfers(server.trace()[start:])[2:] == ["SetSlot", "Send", "Receive",
+                                                        "SetSlot", "Send", "Receive"]
+
+
+@pytest.mark.parametrize("arguments, status", [([], 1), (["--slot", "3"], 0)])
+def test_a_failed_slot_reading_at_start(arguments: list, status: int) -> None:
+    """Without --slot the server needs the adapter's slot to start."""
+    command = server_command() + ["--listen", "127.0.0.1:0"] + arguments
+    knobs = {"TARVISH_FAIL": "GetSlot", "TARVISH_MODULE_SLOT": "3"}
+    if status:
+        result = run_program(command, knobs)
+        assert result.returncode == status
+        assert result.stdout.decode().splitlines()[-2:] == [
+            "Error at Tarvish_GetSlot: Injected failure of Tarvish_GetSlot (call 1), "
+            "I/O Error Message: Simulated I/O error", "Buffers flushed"]
+        return
+    with Server(arguments + ["--listen", "127.0.0.1:0"], knobs=knobs) as server, \
+            server.connect() as c:
+        assert c.query("SYST:SLOT?;:SYST:MOD:PRES?") == "3;1"

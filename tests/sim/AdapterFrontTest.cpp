@@ -15,7 +15,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 TEST(Slots, TheModuleAnswersOnlyInItsSlot) {
   Knobs knobs;
-  knobs.moduleSlot = 7;
+  knobs.moduleSlots = {7};
   Rig rig(knobs);
   ASSERT_EQ(rig.adapter.open(), 0);
   std::uint8_t slot = 99;

@@ -46,7 +46,7 @@ TEST(Knobs, WellFormedValues) {
       {{{"TARVISH_SLOT", ""}}, [](Both&) {}},  // empty counts as unset
       {{{"TARVISH_SLOT", "5"}}, [](Both& k) { k.front.slot = 5; }},
       {{{"TARVISH_SLOT", "0xFF"}}, [](Both& k) { k.front.slot = 255; }},
-      {{{"TARVISH_MODULE_SLOT", "0x1a"}}, [](Both& k) { k.sim.moduleSlot = 26; }},
+      {{{"TARVISH_MODULE_SLOT", "0x1a"}}, [](Both& k) { k.sim.moduleSlots = {26}; }},
       {{{"TARVISH_MODULE_SLOT", "none"}}, [](Both& k) { k.sim.noModule = true; }},
       {{{"TARVISH_VERSION", "0x0200"}}, [](Both& k) { k.front.version = 0x0200; }},
       {{{"TARVISH_VERSION", "65535"}}, [](Both& k) { k.front.version = 0xFFFF; }},
@@ -87,13 +87,17 @@ TEST(Knobs, WellFormedValues) {
 
 TEST(Knobs, TheModuleSitsInTheSelectedSlotUnlessToldOtherwise) {
   std::vector<std::string> problems;
-  const auto module = [&](const Environment& env) {
+  const auto modules = [&](const Environment& env) {
     const Both knobs = read(env, problems);
-    return knobs.sim.module(knobs.front.slot);
+    return knobs.sim.modules(knobs.front.slot);
   };
-  EXPECT_EQ(module({{"TARVISH_SLOT", "9"}}), 9);
-  EXPECT_EQ(module({{"TARVISH_SLOT", "9"}, {"TARVISH_MODULE_SLOT", "3"}}), 3);
-  EXPECT_EQ(module({{"TARVISH_MODULE_SLOT", "none"}}), std::nullopt);
+  using Slots = std::vector<std::uint8_t>;
+  EXPECT_EQ(modules({{"TARVISH_SLOT", "9"}}), Slots{9});
+  EXPECT_EQ(modules({{"TARVISH_SLOT", "9"}, {"TARVISH_MODULE_SLOT", "3"}}), Slots{3});
+  EXPECT_EQ(modules({{"TARVISH_SLOT", "9"}, {"TARVISH_MODULE_SLOT", "7,0,0x1a"}}),
+            (Slots{7, 0, 26}));
+  EXPECT_EQ(modules({{"TARVISH_MODULE_SLOT", "none"}}), Slots{});
+  EXPECT_TRUE(problems.empty());
 }
 
 struct Bad {
@@ -109,6 +113,10 @@ TEST(Knobs, AMalformedVariableGivesOneMessageAndIsIgnored) {
       {"TARVISH_SLOT", "5x", "not a slot number"},
       {"TARVISH_SLOT", "0x", "not a slot number"},
       {"TARVISH_MODULE_SLOT", "None", "neither a slot number 0..255 nor 'none'"},
+      {"TARVISH_MODULE_SLOT", "0,3,256", "'0,3,256': '256' is not a slot number 0..255"},
+      {"TARVISH_MODULE_SLOT", "0,,3", "'' is not a slot number 0..255"},
+      {"TARVISH_MODULE_SLOT", "0,none", "'none' is not a slot number 0..255"},
+      {"TARVISH_MODULE_SLOT", "3,0,3", "'3,0,3': slot 3 is given twice"},
       {"TARVISH_VERSION", "0x10000", "not a word 0..0xFFFF"},
       {"TARVISH_FAIL", "Send,Bogus", "'Bogus' is not an adapter function"},
       {"TARVISH_FAIL", "send", "'send' is not an adapter function"},

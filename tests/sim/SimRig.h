@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,9 @@ class ManualClock final : public Clock {
 struct Rig {
   explicit Rig(Knobs knobs = {}, FrontKnobs front = {})
       : module(clock, knobs.replies, 7),
-        bus(knobs.module(front.slot) ? &module : nullptr, knobs.module(front.slot).value_or(0)),
+        bus(knobs.modules(front.slot).empty()
+                ? std::map<std::uint8_t, Module*>{}
+                : std::map<std::uint8_t, Module*>{{knobs.modules(front.slot).front(), &module}}),
         adapter(bus, front, Trace([this](const std::string& line) { trace.push_back(line); })) {}
 
   // Sends the bare code with final 0 and receives count bytes; the status of

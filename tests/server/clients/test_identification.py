@@ -68,12 +68,13 @@ def test_an_empty_slot_fails_the_presence_test(visa, command):
     assert visa.query("*TST?") == "0"
 
 
-def test_the_slot_is_the_adapters_for_every_client(visa, connect):
-    try:
-        visa.write("SYST:SLOT 255")
-        assert connect().query("SYST:SLOT?") == "255"
-    finally:
-        visa.query("SYST:SLOT 0;*OPC?")  # done before the next test connects
+def test_every_client_has_a_slot_of_its_own(visa, connect):
+    visa.write("SYST:SLOT 255")
+    other = connect()
+    assert other.query("SYST:SLOT?") == "0"
+    assert other.query("SYST:MOD:PRES?") == "1"
+    assert visa.query("SYST:SLOT?") == "255"
+    assert visa.query("SYST:MOD:PRES?") == "0"
     assert drain_errors(visa) == []
 
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "Crate.h"
 #include "HttpSession.h"
 
 namespace orvex::server::http {
@@ -32,8 +33,7 @@ HttpServer::HttpServer(asio::io_context& io, const Options& options, const Trans
     : io_(io),
       options_(options),
       log_(log),
-      sampler_(io),
-      site_{options, scpi, sampler_, {}, std::chrono::steady_clock::now(), false, std::nullopt},
+      site_(io, options, scpi),
       acceptor_(io),
       retry_(io) {}
 
@@ -48,6 +48,7 @@ bool HttpServer::listen() {
       return false;
     }
   }
+  site_.modules = findModules();
   const ListenAddress& address = *options_.http;
   const asio::ip::tcp::endpoint endpoint(asio::ip::make_address(address.host), address.port);
   error_code ec;
@@ -120,7 +121,7 @@ void HttpServer::stop() {
   error_code ignored;
   acceptor_.close(ignored);
   retry_.cancel();
-  sampler_.stop();
+  site_.stopSamplers();
   const auto open = sessions_;
   for (const auto& session : open) session->close();
 }

@@ -10,7 +10,6 @@
 
 #include "Log.h"
 #include "Options.h"
-#include "Sampler.h"
 #include "Site.h"
 #include "Transport.h"
 
@@ -39,7 +38,6 @@ class HttpServer {
   asio::io_context& io_;
   const Options& options_;
   const Log& log_;
-  Sampler sampler_;
   Site site_;
   asio::ip::tcp::acceptor acceptor_;
   asio::steady_timer retry_;

@@ -38,7 +38,7 @@ void HttpSession::start() { read(); }
 void HttpSession::close() {
   if (closed_) return;
   closed_ = true;
-  if (watcher_) site_.sampler.unwatch(*watcher_);
+  if (watcher_) sampler_->unwatch(*watcher_);
   error_code ec;
   stream_.socket().shutdown(asio::ip::tcp::socket::shutdown_both, ec);
   stream_.close();
@@ -78,7 +78,7 @@ void HttpSession::received(const error_code& ec) {
   error_code ignored;
   request.local = stream_.socket().local_endpoint(ignored).address();
   HttpResponse response = route(request, site_);
-  if (response.eventStream) return startEvents(message.version());
+  if (response.eventStream) return startEvents(message.version(), request.slot);
   respond(std::move(response), message.version(), message.keep_alive(),
           message.method() == bhttp::verb::head);
 }
@@ -109,7 +109,7 @@ void HttpSession::respond(HttpResponse response, unsigned version, bool keepAliv
                      });
 }
 
-void HttpSession::startEvents(unsigned version) {
+void HttpSession::startEvents(unsigned version, std::uint8_t slot) {
   auto message = std::make_shared<bhttp::response<bhttp::empty_body>>(bhttp::status::ok, version);
   message->set(bhttp::field::server, "Orvex-Server");
   message->set(bhttp::field::content_type, "text/event-stream");
@@ -118,13 +118,14 @@ void HttpSession::startEvents(unsigned version) {
   message->keep_alive(false);
   writing_ = message;
   stream_.expires_after(kWriteTime);
-  bhttp::async_write(stream_, *message, [self = shared_from_this()](const error_code& ec,
-                                                                    std::size_t) {
+  bhttp::async_write(stream_, *message, [self = shared_from_this(), slot](const error_code& ec,
+                                                                          std::size_t) {
     self->writing_.reset();
     if (self->closed_) return;
     if (ec) return self->close();
     std::weak_ptr<HttpSession> weak = self;
-    self->watcher_ = self->site_.sampler.watch([weak](const std::string& event) {
+    self->sampler_ = &self->site_.sampler(slot);
+    self->watcher_ = self->sampler_->watch([weak](const std::string& event) {
       if (const auto session = weak.lock()) session->send(event);
     });
   });

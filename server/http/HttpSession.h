@@ -32,7 +32,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   void received(const error_code& ec);
   void respond(HttpResponse response, unsigned version, bool keepAlive, bool head);
   void refuse(unsigned status, const char* text);
-  void startEvents(unsigned version);
+  void startEvents(unsigned version, std::uint8_t slot);
   void send(const std::string& event);
   void writeEvents();
 
@@ -43,6 +43,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   boost::beast::flat_buffer buffer_;
   std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> parser_;
   std::shared_ptr<void> writing_;  // the response on its way out
+  Sampler* sampler_ = nullptr;  // the one watched, by watcher_
   std::optional<unsigned> watcher_;
   std::string pending_;       // events not yet handed to the socket
   std::string eventsOut_;     // the events being written

@@ -16,8 +16,10 @@ std::string element(const char* name, const std::string& text) {
 
 }  // namespace
 
-std::optional<std::string> lxiIdentification(Client& client, const Site& site,
-                                              const asio::ip::address& local) {
+std::optional<std::string> lxiIdentification(const Site& site, const asio::ip::address& local) {
+  // The instrument is the module in the slot connections start in.
+  Client client;
+  client.slot = site.startSlot;
   const auto identity = askIdentity(client);
   if (!identity) return std::nullopt;
   const asio::ip::tcp::endpoint web = site.endpoints.front();

@@ -11,7 +11,6 @@
 namespace orvex::server::http {
 
 // Nothing when the module does not answer *IDN?.
-std::optional<std::string> lxiIdentification(Client& client, const Site& site,
-                                              const asio::ip::address& local);
+std::optional<std::string> lxiIdentification(const Site& site, const asio::ip::address& local);
 
 }  // namespace orvex::server::http

@@ -1,5 +1,6 @@
 #include "Metrics.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <vector>
@@ -110,6 +111,43 @@ class Page {
   std::vector<std::string> samples_[kFamilyCount];
 };
 
+// The slots a scrape reads: those with a module when last looked for, and
+// the slot connections start in.
+std::vector<std::uint8_t> scrapedSlots(const Site& site) {
+  std::vector<std::uint8_t> slots = site.modules;
+  if (std::find(slots.begin(), slots.end(), site.startSlot) == slots.end()) {
+    slots.insert(std::upper_bound(slots.begin(), slots.end(), site.startSlot), site.startSlot);
+  }
+  return slots;
+}
+
+void addModule(Page& page, std::uint8_t slot) {
+  Client client;
+  client.slot = slot;
+  const std::string slotLabel = "slot=\"" + std::to_string(slot) + "\"";
+  const auto present = ask(client, "SYSTem:MODule:PRESent?");
+  const bool found = present && *present == "1";
+  page.add(kPresent, slotLabel, found ? "1" : "0");
+  if (!found) return;
+  std::map<std::string, std::optional<std::vector<std::string>>> replies;
+  for (const ModuleReading& reading : kModuleReadings) {
+    auto known = replies.find(reading.query);
+    if (known == replies.end()) {
+      const auto reply = ask(client, reading.query);
+      known = replies.emplace(reading.query, reply ? std::optional(replyFields(*reply))
+                                                   : std::nullopt).first;
+    }
+    const auto& fields = known->second;
+    if (!fields || reading.field >= fields->size()) continue;
+    const std::string& text = (*fields)[reading.field];
+    const auto value = reading.family == kMode ? modeNumber(text) : readingNumber(text);
+    if (!value) continue;  // no reading: no sample
+    const std::string labels =
+        *reading.labels == '\0' ? slotLabel : slotLabel + "," + reading.labels;
+    page.add(reading.family, labels, number(*value));
+  }
+}
+
 }  // namespace
 
 bool wantsOpenMetrics(std::string_view accept) {
@@ -121,32 +159,9 @@ const char* metricsContentType(bool openMetrics) {
                      : "text/plain; version=0.0.4; charset=utf-8";
 }
 
-std::string metricsText(Client& client, const Site& site, bool openMetrics) {
+std::string metricsText(const Site& site, bool openMetrics) {
   Page page;
-  const auto slot = ask(client, "SYSTem:SLOT?");
-  const std::string slotLabel = "slot=\"" + (slot ? *slot : std::string("unknown")) + "\"";
-  const auto present = ask(client, "SYSTem:MODule:PRESent?");
-  const bool found = present && *present == "1";
-  page.add(kPresent, slotLabel, found ? "1" : "0");
-  if (found) {
-    std::map<std::string, std::optional<std::vector<std::string>>> replies;
-    for (const ModuleReading& reading : kModuleReadings) {
-      auto known = replies.find(reading.query);
-      if (known == replies.end()) {
-        const auto reply = ask(client, reading.query);
-        known = replies.emplace(reading.query, reply ? std::optional(replyFields(*reply))
-                                                     : std::nullopt).first;
-      }
-      const auto& fields = known->second;
-      if (!fields || reading.field >= fields->size()) continue;
-      const std::string& text = (*fields)[reading.field];
-      const auto value = reading.family == kMode ? modeNumber(text) : readingNumber(text);
-      if (!value) continue;  // no reading: no sample
-      const std::string labels =
-          *reading.labels == '\0' ? slotLabel : slotLabel + "," + reading.labels;
-      page.add(reading.family, labels, number(*value));
-    }
-  }
+  for (const std::uint8_t slot : scrapedSlots(site)) addModule(page, slot);
 
   const Counters& totals = counters();
   const auto up = std::chrono::duration<double>(std::chrono::steady_clock::now() - site.started);
@@ -159,7 +174,7 @@ std::string metricsText(Client& client, const Site& site, bool openMetrics) {
   page.add(kConnections, "", std::to_string(totals.connections));
   page.add(kOpenConnections, "", std::to_string(site.scpi.connectionCount()));
   page.add(kAdapterFailures, "", std::to_string(totals.adapterFailures));
-  page.add(kWatchers, "", std::to_string(site.sampler.watchers()));
+  page.add(kWatchers, "", std::to_string(site.watchers()));
   return page.text(openMetrics);
 }
 

@@ -13,7 +13,7 @@ namespace orvex::server::http {
 bool wantsOpenMetrics(std::string_view accept);
 
 // The page; each reading is asked of the module once.
-std::string metricsText(Client& client, const Site& site, bool openMetrics);
+std::string metricsText(const Site& site, bool openMetrics);
 
 // The Content-Type of the page.
 const char* metricsContentType(bool openMetrics);

@@ -5,7 +5,8 @@
 
 namespace orvex::server::http {
 
-// A GET answers a HEAD too (the session leaves out the body).
-HttpResponse route(const HttpRequest& request, const Site& site);
+// A GET answers a HEAD too (the session leaves out the body). Sets the
+// request's slot from its query ("?slot=N").
+HttpResponse route(HttpRequest& request, Site& site);
 
 }  // namespace orvex::server::http

@@ -26,7 +26,7 @@ std::string jsonNumber(const std::optional<double>& value) {
 
 }  // namespace
 
-Sampler::Sampler(asio::io_context& io) : timer_(io) {}
+Sampler::Sampler(asio::io_context& io, std::uint8_t slot) : timer_(io) { client_.slot = slot; }
 
 unsigned Sampler::watch(Sink sink) {
   const unsigned watcher = nextWatcher_++;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -26,7 +27,8 @@ class Sampler {
   // Twelve minutes of samples.
   static constexpr std::size_t kKept = 12 * 60 * 5;
 
-  explicit Sampler(asio::io_context& io);
+  // Reads the module in this slot.
+  Sampler(asio::io_context& io, std::uint8_t slot);
 
   // Starts the readings if this is the first watcher; the sink gets the
   // samples kept so far at once. Returns the watcher's number.

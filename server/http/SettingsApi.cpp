@@ -77,9 +77,14 @@ HttpResponse refused(unsigned status, const std::string& message, const std::str
 
 }  // namespace
 
-HttpResponse settingsState(const Site& site) {
+HttpResponse settingsState(const Site& site, std::uint8_t slot) {
   Client client;
-  std::string body = std::string("{\"readOnly\":") + (site.readOnly() ? "true" : "false") +
+  client.slot = slot;
+  std::string body = "{\"slot\":" + std::to_string(slot) + ",\"slots\":[";
+  for (std::size_t i = 0; i < site.modules.size(); ++i) {
+    body += (i != 0 ? "," : "") + std::to_string(site.modules[i]);
+  }
+  body += std::string("],\"readOnly\":") + (site.readOnly() ? "true" : "false") +
                      ",\"needsPassword\":" + (site.needsPassword() ? "true" : "false") +
                      ",\"fields\":[";
   bool first = true;
@@ -162,6 +167,7 @@ HttpResponse changeSetting(const HttpRequest& request, const Site& site) {
   }
 
   Client client;
+  client.slot = request.slot;
   executeLine(client, headerFor(field->header, channel) + " " + *value);
   if (client.errors.count() != 0) {
     // The first error, as SYSTem:ERRor? gives it to a socket client.

@@ -8,7 +8,7 @@
 
 namespace orvex::server::http {
 
-HttpResponse settingsState(const Site& site);
+HttpResponse settingsState(const Site& site, std::uint8_t slot);
 HttpResponse changeSetting(const HttpRequest& request, const Site& site);
 
 }  // namespace orvex::server::http

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,9 +19,18 @@
 namespace orvex::server::http {
 
 struct Site {
+  Site(asio::io_context& context, const Options& serverOptions, const Transport& scpiSide)
+      : io(context), options(serverOptions), scpi(scpiSide), startSlot(options.slot.value_or(0)) {}
+
+  asio::io_context& io;
   const Options& options;
   const Transport& scpi;
-  Sampler& sampler;
+  // The slot the pages show when none is asked for: where connections start.
+  std::uint8_t startSlot;
+  // The slots with a module, as last looked for.
+  std::vector<std::uint8_t> modules;
+  // One sampler per slot watched, made on the first watcher.
+  std::map<std::uint8_t, std::unique_ptr<Sampler>> samplers;
   std::vector<asio::ip::tcp::endpoint> endpoints;  // HTTP's, as bound
   std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
   // Beyond loopback a change needs the password; without one the control
@@ -28,11 +40,17 @@ struct Site {
 
   bool readOnly() const { return beyondLoopback && !password; }
   bool needsPassword() const { return beyondLoopback && password.has_value(); }
+
+  Sampler& sampler(std::uint8_t slot);
+  // Watchers of every slot's readings.
+  std::size_t watchers() const;
+  void stopSamplers();
 };
 
 // What a route needs to know of its request and gives back; the session
 // turns them into HTTP.
 struct HttpRequest {
+  std::uint8_t slot = 0;  // the query's "slot", else the site's start slot
   std::string method;
   std::string target;
   std::string accept;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "Crate.h"
 #include "Queries.h"
 #include "TextEscapes.h"
 
@@ -21,9 +22,32 @@ std::string duration(double seconds) {
   return text;
 }
 
+std::string moduleSection(std::uint8_t slot, bool start) {
+  Client client;
+  client.slot = slot;
+  const std::string id = "slot-" + std::to_string(slot);
+  std::string section = "<section><h2>Slot " + std::to_string(slot) +
+                        (start ? " (where connections start)" : "") + "</h2><table id=\"" + id +
+                        "\" class=\"identity\">\n";
+  const auto present = ask(client, "SYSTem:MODule:PRESent?");
+  section += row("Module", !present ? "unknown" : *present == "1" ? "present" : "absent");
+  if (const auto identity = askIdentity(client)) {
+    section += row("Maker", identity->maker);
+    section += row("Model", identity->model);
+    section += row("Serial number", identity->serial);
+    section += row("Firmware (version and date)", identity->firmware);
+    section += row("Description", identity->description);
+    section += "<tr><th>Control</th><td><a href=\"/control?slot=" + std::to_string(slot) +
+               "\">settings and live readings</a></td></tr>\n";
+  } else {
+    section += row("Identification", "the module does not answer");
+  }
+  return section + "</table></section>\n";
+}
+
 }  // namespace
 
-std::string welcomePage(Client& client, const Site& site, const asio::ip::address& local) {
+std::string welcomePage(Site& site, const asio::ip::address& local) {
   std::string page =
       "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
@@ -32,21 +56,12 @@ std::string welcomePage(Client& client, const Site& site, const asio::ip::addres
       "<a href=\"/control\">Control</a> <a href=\"/lxi/identification\">Identification</a> "
       "<a href=\"/metrics\">Metrics</a></nav></header><main>\n";
 
-  page += "<section><h2>Identification</h2><table id=\"identity\">\n";
-  const auto slot = ask(client, "SYSTem:SLOT?");
-  const auto present = ask(client, "SYSTem:MODule:PRESent?");
-  page += row("Slot", slot ? *slot : "unknown");
-  page += row("Module", !present ? "unknown" : *present == "1" ? "present" : "absent");
-  if (const auto identity = askIdentity(client)) {
-    page += row("Maker", identity->maker);
-    page += row("Model", identity->model);
-    page += row("Serial number", identity->serial);
-    page += row("Firmware (version and date)", identity->firmware);
-    page += row("Description", identity->description);
-  } else {
-    page += row("Identification", "the module does not answer");
+  // The crate is looked at afresh whenever this page opens.
+  site.modules = findModules();
+  page += moduleSection(site.startSlot, true);
+  for (const std::uint8_t slot : site.modules) {
+    if (slot != site.startSlot) page += moduleSection(slot, false);
   }
-  page += "</table></section>\n";
 
   page += "<section><h2>Addresses</h2><table id=\"addresses\">\n"
           "<tr><th>SCPI over raw TCP (VISA resource)</th><td></td></tr>\n";

@@ -9,6 +9,6 @@
 
 namespace orvex::server::http {
 
-std::string welcomePage(Client& client, const Site& site, const asio::ip::address& local);
+std::string welcomePage(Site& site, const asio::ip::address& local);
 
 }  // namespace orvex::server::http

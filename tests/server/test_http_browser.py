@@ -37,7 +37,7 @@ def test_the_welcome_page_shows_idn_and_the_resource_strings(web: Server,
     browser.viewport(1280, 900)
     browser.open(web.http_url)
     assert browser.evaluate("document.title") == "Orvex module"
-    identity = browser.evaluate("document.getElementById('identity').innerText")
+    identity = browser.evaluate("document.querySelector('table.identity').innerText")
     with web.connect() as scpi:
         for field in scpi.query("*IDN?").split(","):
             assert field in identity

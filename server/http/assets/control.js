@@ -4,6 +4,9 @@
 'use strict';
 
 const keptSeconds = 12 * 60;   // what the plots hold
+// The module's slot: the page's ?slot=N, else the server's start slot.
+const slotQuery = new URLSearchParams(location.search).has('slot')
+    ? '?slot=' + encodeURIComponent(new URLSearchParams(location.search).get('slot')) : '';
 const span = document.getElementById('span');  // the plots' time span, in seconds
 
 // --- settings ---
@@ -34,7 +37,7 @@ async function send(field, channel, text) {
   const form = new URLSearchParams({field: field.id, channel: channel, value: text.trim()});
   const password = document.getElementById('password');
   if (state.needsPassword) form.set('password', password.value);
-  const reply = await fetch('/api/settings', {method: 'POST', body: form});
+  const reply = await fetch('/api/settings' + slotQuery, {method: 'POST', body: form});
   const answer = await reply.json();
   if (answer.ok) {
     say(`Set: ${field.label}${channel ? ' of channel ' + channel : ''} = ${answer.value}`, 'done');
@@ -82,8 +85,17 @@ function readout(item, values) {
 }
 
 async function loadSettings() {
-  const reply = await fetch('/api/settings');
+  const reply = await fetch('/api/settings' + slotQuery);
   state = await reply.json();
+  const slots = document.getElementById('slots');
+  slots.replaceChildren('Slot: ');
+  for (const slot of state.slots.includes(state.slot) ? state.slots : [state.slot].concat(state.slots)) {
+    const link = Object.assign(document.createElement('a'),
+                               {href: '/control?slot=' + slot, textContent: String(slot)});
+    if (slot === state.slot) link.className = 'current';
+    slots.append(link, ' ');
+  }
+  document.title = `Orvex module in slot ${state.slot}: control`;
   document.getElementById('access').textContent = state.readOnly
       ? 'Read-only: the server listens beyond loopback and has no password file.'
       : state.needsPassword ? 'Changes need the password.' : 'Changes allowed (loopback).';
@@ -175,6 +187,6 @@ window.addEventListener('resize', () => {
 span.addEventListener('change', redraw);
 
 // The stream's object is the page's, so that a script (the tests) can stop it.
-window.orvexEvents = new EventSource('/events');
+window.orvexEvents = new EventSource('/events' + slotQuery);
 window.orvexEvents.onmessage = receive;
 loadSettings();

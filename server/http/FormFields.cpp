@@ -67,8 +67,8 @@ const std::string* findField(const std::vector<FormField>& fields, std::string_v
 std::optional<double> parseFormNumber(std::string_view text) {
   if (text.empty() || text.size() > kLongestNumber) return std::nullopt;
   for (const char c : text) {
-    const bool allowed = (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' ||
-                         c == 'e' || c == 'E';
+    const bool allowed =
+        (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
     if (!allowed) return std::nullopt;
   }
   const DecimalNumber number = parseDecimal(text);

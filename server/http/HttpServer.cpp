@@ -30,12 +30,7 @@ std::optional<std::string> readPassword(const std::string& path) {
 
 HttpServer::HttpServer(asio::io_context& io, const Options& options, const Transport& scpi,
                        const Log& log)
-    : io_(io),
-      options_(options),
-      log_(log),
-      site_(io, options, scpi),
-      acceptor_(io),
-      retry_(io) {}
+    : options_(options), log_(log), site_(io, options, scpi), acceptor_(io), retry_(io) {}
 
 HttpServer::~HttpServer() = default;
 
@@ -70,8 +65,9 @@ bool HttpServer::listen() {
     log_.event("warning: HTTP listening on " + shown +
                ", which is not a loopback address: anyone who reaches this port sees the "
                "module, and " +
-               (site_.password ? std::string("changes it with the password")
-                               : std::string("the control page is read-only (no --http-password-file)")));
+               (site_.password
+                    ? std::string("changes it with the password")
+                    : std::string("the control page is read-only (no --http-password-file)")));
   }
   std::printf("HTTP on http://%s/\n", shown.c_str());
   std::fflush(stdout);

@@ -35,7 +35,6 @@ class HttpServer {
  private:
   void accept();
 
-  asio::io_context& io_;
   const Options& options_;
   const Log& log_;
   Site site_;

@@ -19,7 +19,7 @@ namespace {
 
 // A request's header and body, at most; a page's forms are small.
 constexpr std::uint32_t kHeaderLimit = 8 * 1024;
-constexpr std::uint64_t kBodyLimit = 16 * 1024;
+constexpr std::uint64_t kBodyLimit = std::uint64_t{16} * 1024;
 // The time a client has to send a whole request, or to take a response;
 // an idle connection between requests closes after it too.
 constexpr std::chrono::seconds kRequestTime{10};
@@ -50,10 +50,9 @@ void HttpSession::read() {
   parser_->header_limit(kHeaderLimit);
   parser_->body_limit(kBodyLimit);
   stream_.expires_after(kRequestTime);
-  bhttp::async_read(stream_, buffer_, *parser_,
-                    [self = shared_from_this()](const error_code& ec, std::size_t) {
-                      self->received(ec);
-                    });
+  bhttp::async_read(
+      stream_, buffer_, *parser_,
+      [self = shared_from_this()](const error_code& ec, std::size_t) { self->received(ec); });
 }
 
 void HttpSession::received(const error_code& ec) {
@@ -118,17 +117,17 @@ void HttpSession::startEvents(unsigned version, std::uint8_t slot) {
   message->keep_alive(false);
   writing_ = message;
   stream_.expires_after(kWriteTime);
-  bhttp::async_write(stream_, *message, [self = shared_from_this(), slot](const error_code& ec,
-                                                                          std::size_t) {
-    self->writing_.reset();
-    if (self->closed_) return;
-    if (ec) return self->close();
-    std::weak_ptr<HttpSession> weak = self;
-    self->sampler_ = &self->site_.sampler(slot);
-    self->watcher_ = self->sampler_->watch([weak](const std::string& event) {
-      if (const auto session = weak.lock()) session->send(event);
-    });
-  });
+  bhttp::async_write(stream_, *message,
+                     [self = shared_from_this(), slot](const error_code& ec, std::size_t) {
+                       self->writing_.reset();
+                       if (self->closed_) return;
+                       if (ec) return self->close();
+                       std::weak_ptr<HttpSession> weak = self;
+                       self->sampler_ = &self->site_.sampler(slot);
+                       self->watcher_ = self->sampler_->watch([weak](const std::string& event) {
+                         if (const auto session = weak.lock()) session->send(event);
+                       });
+                     });
 }
 
 void HttpSession::send(const std::string& event) {

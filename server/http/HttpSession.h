@@ -43,10 +43,10 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   boost::beast::flat_buffer buffer_;
   std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> parser_;
   std::shared_ptr<void> writing_;  // the response on its way out
-  Sampler* sampler_ = nullptr;  // the one watched, by watcher_
+  Sampler* sampler_ = nullptr;     // the one watched, by watcher_
   std::optional<unsigned> watcher_;
-  std::string pending_;       // events not yet handed to the socket
-  std::string eventsOut_;     // the events being written
+  std::string pending_;    // events not yet handed to the socket
+  std::string eventsOut_;  // the events being written
   bool closed_ = false;
 };
 

@@ -24,9 +24,21 @@ struct Family {
 };
 
 enum FamilyIndex : std::size_t {
-  kPresent, kSupply, kTemperature, kMeasured, kDesired, kMode, kModuleUptime,
-  kServerUptime, kCommands, kErrors, kConnections, kOpenConnections, kAdapterFailures,
-  kWatchers, kFamilyCount
+  kPresent,
+  kSupply,
+  kTemperature,
+  kMeasured,
+  kDesired,
+  kMode,
+  kModuleUptime,
+  kServerUptime,
+  kCommands,
+  kErrors,
+  kConnections,
+  kOpenConnections,
+  kAdapterFailures,
+  kWatchers,
+  kFamilyCount
 };
 
 // clang-format off
@@ -134,8 +146,9 @@ void addModule(Page& page, std::uint8_t slot) {
     auto known = replies.find(reading.query);
     if (known == replies.end()) {
       const auto reply = ask(client, reading.query);
-      known = replies.emplace(reading.query, reply ? std::optional(replyFields(*reply))
-                                                   : std::nullopt).first;
+      known =
+          replies.emplace(reading.query, reply ? std::optional(replyFields(*reply)) : std::nullopt)
+              .first;
     }
     const auto& fields = known->second;
     if (!fields || reading.field >= fields->size()) continue;

@@ -28,23 +28,26 @@ HttpResponse serveAsset(std::string_view path) {
 }
 
 constexpr Route kRoutes[] = {
-    {"GET", "/", [](const HttpRequest& r, Site& s) {
-       return html(welcomePage(s, r.local));
-     }},
+    {"GET", "/", [](const HttpRequest& r, Site& s) { return html(welcomePage(s, r.local)); }},
     {"GET", "/control", [](const HttpRequest&, Site&) { return serveAsset("/control.html"); }},
-    {"GET", "/api/settings", [](const HttpRequest& r, Site& s) { return settingsState(s, r.slot); }},
+    {"GET", "/api/settings",
+     [](const HttpRequest& r, Site& s) { return settingsState(s, r.slot); }},
     {"POST", "/api/settings", [](const HttpRequest& r, Site& s) { return changeSetting(r, s); }},
-    {"GET", "/events", [](const HttpRequest&, Site&) {
+    {"GET", "/events",
+     [](const HttpRequest&, Site&) {
        return HttpResponse{200, "text/event-stream", "", true};
      }},
-    {"GET", "/metrics", [](const HttpRequest& r, Site& s) {
+    {"GET", "/metrics",
+     [](const HttpRequest& r, Site& s) {
        const bool open = wantsOpenMetrics(r.accept);
        return HttpResponse{200, metricsContentType(open), metricsText(s, open)};
      }},
-    {"GET", "/lxi/identification", [](const HttpRequest& r, Site& s) {
+    {"GET", "/lxi/identification",
+     [](const HttpRequest& r, Site& s) {
        const auto document = lxiIdentification(s, r.local);
        if (!document) {
-         return HttpResponse{503, "text/plain; charset=utf-8", "The module does not answer *IDN?.\n"};
+         return HttpResponse{503, "text/plain; charset=utf-8",
+                             "The module does not answer *IDN?.\n"};
        }
        return HttpResponse{200, "text/xml; charset=utf-8", *document};
      }},

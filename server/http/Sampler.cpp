@@ -78,7 +78,8 @@ void Sampler::sample() {
                           .count();
   std::string json = "{\"t\":" + std::to_string(unixMs);
   for (const SampleReading& reading : kReadings) {
-    json += ",\"" + std::string(reading.name) + "\":" + jsonNumber(askNumber(client_, reading.query));
+    json +=
+        ",\"" + std::string(reading.name) + "\":" + jsonNumber(askNumber(client_, reading.query));
   }
   // Both supplies come in one reply.
   std::optional<double> five;

@@ -25,7 +25,7 @@ class Sampler {
 
   static constexpr std::chrono::milliseconds kPeriod{200};
   // Twelve minutes of samples.
-  static constexpr std::size_t kKept = 12 * 60 * 5;
+  static constexpr std::size_t kKept = std::size_t{12} * 60 * 5;
 
   // Reads the module in this slot.
   Sampler(asio::io_context& io, std::uint8_t slot);

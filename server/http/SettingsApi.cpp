@@ -44,10 +44,10 @@ std::string fieldJson(const ControlField& f) {
                      ",\"perChannel\":" + (f.perChannel ? "true" : "false") +
                      ",\"message\":" + jsonString(rangeMessage(f));
   if (f.range != nullptr) {
-    json += ",\"lowest\":" + jsonNumberText(f.range->lowest) +
-            ",\"lowInclusive\":" + (f.range->lowBound == limits::Bound::Inclusive ? "true" : "false") +
-            ",\"highest\":" + jsonNumberText(f.range->highest) +
-            ",\"highInclusive\":" + (f.range->highBound == limits::Bound::Inclusive ? "true" : "false") +
+    json += ",\"lowest\":" + jsonNumberText(f.range->lowest) + ",\"lowInclusive\":" +
+            (f.range->lowBound == limits::Bound::Inclusive ? "true" : "false") +
+            ",\"highest\":" + jsonNumberText(f.range->highest) + ",\"highInclusive\":" +
+            (f.range->highBound == limits::Bound::Inclusive ? "true" : "false") +
             ",\"whole\":" + (f.whole ? "true" : "false");
   } else {
     json += ",\"choices\":[";
@@ -69,10 +69,10 @@ HttpResponse json(unsigned status, const std::string& body) {
   return {status, "application/json", body};
 }
 
-HttpResponse refused(unsigned status, const std::string& message, const std::string& scpiError = {}) {
-  return json(status, "{\"ok\":false,\"message\":" + jsonString(message) +
-                          ",\"scpiError\":" + (scpiError.empty() ? "null" : jsonString(scpiError)) +
-                          "}");
+HttpResponse refused(unsigned status, const std::string& message,
+                     const std::string& scpiError = {}) {
+  return json(status, "{\"ok\":false,\"message\":" + jsonString(message) + ",\"scpiError\":" +
+                          (scpiError.empty() ? "null" : jsonString(scpiError)) + "}");
 }
 
 }  // namespace
@@ -85,8 +85,7 @@ HttpResponse settingsState(const Site& site, std::uint8_t slot) {
     body += (i != 0 ? "," : "") + std::to_string(site.modules[i]);
   }
   body += std::string("],\"readOnly\":") + (site.readOnly() ? "true" : "false") +
-                     ",\"needsPassword\":" + (site.needsPassword() ? "true" : "false") +
-                     ",\"fields\":[";
+          ",\"needsPassword\":" + (site.needsPassword() ? "true" : "false") + ",\"fields\":[";
   bool first = true;
   for (const ControlField& f : controlFields()) {
     body += (first ? "" : ",") + fieldJson(f);
@@ -105,7 +104,8 @@ HttpResponse settingsState(const Site& site, std::uint8_t slot) {
     first = true;
     for (const ControlField& f : controlFields()) {
       if (!f.perChannel) continue;
-      body += (first ? "\"" : ",\"") + std::string(f.id) + "\":" + valueJson(client, f.header, channel);
+      body +=
+          (first ? "\"" : ",\"") + std::string(f.id) + "\":" + valueJson(client, f.header, channel);
       first = false;
     }
     for (const ControlReadout& r : controlReadouts()) {

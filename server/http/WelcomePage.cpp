@@ -63,18 +63,19 @@ std::string welcomePage(Site& site, const asio::ip::address& local) {
     if (slot != site.startSlot) page += moduleSection(slot, false);
   }
 
-  page += "<section><h2>Addresses</h2><table id=\"addresses\">\n"
-          "<tr><th>SCPI over raw TCP (VISA resource)</th><td></td></tr>\n";
+  page +=
+      "<section><h2>Addresses</h2><table id=\"addresses\">\n"
+      "<tr><th>SCPI over raw TCP (VISA resource)</th><td></td></tr>\n";
   for (const asio::ip::tcp::endpoint& scpi : site.scpi.endpoints()) {
-    const std::string resource =
-        socketResource(shownAddress(scpi.address(), local), scpi.port());
+    const std::string resource = socketResource(shownAddress(scpi.address(), local), scpi.port());
     page += "<tr><td><code class=\"resource\">" + escapeMarkup(resource) +
             "</code></td><td><button type=\"button\" class=\"copy\" data-copy=\"" +
             escapeMarkup(resource) + "\">Copy</button></td></tr>\n";
   }
   page += "<tr><th>Web pages</th><td></td></tr>\n";
   for (const asio::ip::tcp::endpoint& web : site.endpoints) {
-    const std::string url = "http://" + hostAndPort(shownAddress(web.address(), local), web.port()) + "/";
+    const std::string url =
+        "http://" + hostAndPort(shownAddress(web.address(), local), web.port()) + "/";
     page += "<tr><td><a href=\"" + escapeMarkup(url) + "\">" + escapeMarkup(url) +
             "</a></td><td></td></tr>\n";
   }
@@ -84,9 +85,9 @@ std::string welcomePage(Site& site, const asio::ip::address& local) {
   page += "<section><h2>Server</h2><table id=\"server\">\n";
   page += row("Version", "Orvex-Server " ORVEX_SERVER_VERSION);
   page += row("Uptime", duration(up.count()));
-  page += row("Changes on the control page", site.readOnly()        ? "none (read-only beyond loopback)"
-                                        : site.needsPassword() ? "with the password"
-                                                               : "allowed (loopback)");
+  page += row("Changes on the control page", site.readOnly() ? "none (read-only beyond loopback)"
+                                             : site.needsPassword() ? "with the password"
+                                                                    : "allowed (loopback)");
   page += "</table></section>\n</main><script src=\"/copy.js\"></script></body></html>\n";
   return page;
 }

@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
   }
   signal(SIGPIPE, SIG_IGN);
   const BenchServer server =
-      startServer(argv[1], {"--listen", "127.0.0.1:0", "--no-vxi11"}, {"Listening on 127.0.0.1:"});
+      startServer(argv[1], {"--listen", "127.0.0.1:0", "--no-vxi11", "--no-http"}, {"Listening on 127.0.0.1:"});
   bool ok = true;
   try {
     roundTripFigures(server);

@@ -38,7 +38,7 @@ constexpr double kCrateSeconds = 2.0;
 
 // The server with VXI-11 on free loopback ports: raw port, core port.
 BenchServer startVxi11Server(const char* program, const std::vector<std::string>& knobs) {
-  return startServer(program, {"--listen", "127.0.0.1:0", "--no-advertise"},
+  return startServer(program, {"--listen", "127.0.0.1:0", "--no-advertise", "--no-http"},
                      {"Listening on 127.0.0.1:", "VXI-11 core channel on 127.0.0.1:"}, knobs);
 }
 

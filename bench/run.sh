@@ -4,7 +4,8 @@
 # and system call check, the console program's idle cost, the system's sleep
 # lateness, display rates and CPU shares, and start-up time; and the network
 # server's round trips against a bare echo server, through pyvisa, pipelined,
-# and its idle cost with 8 clients. Prints a markdown table of the figures and
+# and its idle cost with 8 clients; its CPU with viewers of the live readings
+# and the cost of a metrics scrape. Prints a markdown table of the figures and
 # their targets.
 # Usage: bench/run.sh [build directory]
 set -euo pipefail
@@ -62,8 +63,13 @@ if [ "$(id -u)" = 0 ] && command -v unshare >/dev/null; then
 else
   echo "Not root: the VXI-11 figures are left out (the server needs port 111 of its own)"
 fi
+echo "Running the server's web side (about 25 s)..."
+web_status=0
+/usr/bin/python3 "$source_dir/bench/server_web.py" "$bin/Orvex-Server" >"$logs/server_web.txt" 2>&1 ||
+  web_status=$?
 
-cat "$logs/export_check.txt" "$logs/console_bench.txt" "$logs/server_bench.txt" | grep -v '^RESULT' || true
+cat "$logs/export_check.txt" "$logs/console_bench.txt" "$logs/server_bench.txt" \
+  "$logs/server_web.txt" | grep -v '^RESULT' || true
 sed -n '/^export /,$p' "$logs/library_bench.txt" | grep -v '^RESULT'
 echo
 
@@ -117,10 +123,16 @@ row "VXI-11 round trips, pyvisa INSTR (SOCKET: $(fmt "$(value visa_socket_round_
   "$(fmt "$(value visa_instr_round_trips_per_s)" 0)" "/s" "none (pyvisa-py's own cost)" ""
 row "Crate over VXI-11, two clients on slots 3 and 7 (one alone: $(fmt "$(value crate_one_client_per_s)" 0)/s; $(fmt "$(value crate_slot_selections)" 0) Tarvish_SetSlot calls in 2 s)" \
   "$(fmt "$(value crate_two_clients_per_s)" 0)" "queries/s" "none" ""
+row "Server with one viewer of the live readings ($(fmt "$(value web_viewers_1_rate)" 1) updates/s), 10 s" \
+  "$(fmt "$(value web_viewers_1_percent)" 2)" "% of a core" "<= 2 %" "v <= 2"
+row "Server with ten viewers of the live readings ($(fmt "$(value web_viewers_10_rate)" 1) updates/s each), 10 s" \
+  "$(fmt "$(value web_viewers_10_percent)" 2)" "% of a core" "<= 2 %" "v <= 2"
+row "A /metrics scrape ($(value web_scrape_adapter_calls) adapter calls), median of 50" \
+  "$(fmt "$(value web_scrape_ms)" 3)" "ms" "none" ""
 echo
 echo "U display on a terminal: $(fmt "$(value uptime_cursor_requests_per_s_terminal)" 0) cursor position requests/s"
 [ "$check_status" -eq 0 ] && [ "$console_status" -eq 0 ] && [ "$server_status" -eq 0 ] &&
-  [ "$vxi11_status" -eq 0 ] || {
+  [ "$vxi11_status" -eq 0 ] && [ "$web_status" -eq 0 ] || {
   echo "A run did not end as expected; see $logs" >&2
   exit 1
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "Counters.h"
 #include "ErrorQueue.h"
 #include "StatusRegisters.h"
 
@@ -21,6 +22,7 @@ struct Client {
   void report(ScpiError error, std::string_view detail = {}) {
     errors.push(error, detail);
     status.recordError(errorCode(error));
+    counters().countError(errorCode(error));
   }
 };
 

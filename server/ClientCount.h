@@ -4,6 +4,8 @@
 
 #include <optional>
 
+#include "Counters.h"
+
 namespace orvex::server {
 
 class ClientCount {
@@ -14,12 +16,15 @@ class ClientCount {
   std::optional<unsigned> admit() {
     if (count_ >= most_) return std::nullopt;
     ++count_;
+    ++counters().connections;
     return next_++;
   }
   void leave() {
     if (count_ > 0) --count_;
   }
   unsigned most() const { return most_; }
+  // The clients there now.
+  unsigned count() const { return count_; }
 
  private:
   unsigned most_;

@@ -6,6 +6,7 @@
 
 #include "AdapterCalls.h"
 #include "AdapterReport.h"
+#include "Counters.h"
 #include "HeaderMatch.h"
 #include "NumberFormat.h"
 #include "Parser.h"
@@ -100,6 +101,7 @@ std::optional<ScpiError> convertParameter(const Command& c,
 // queue, then the adapter's buffers are flushed (a failed flush is reported
 // the same way).
 void reportHardwareError(Client& client, const char* call) {
+  ++counters().adapterFailures;
   const AdapterTexts texts = fetchAdapterTexts();
   client.report(ScpiError::HardwareError, std::string(call) + ": " + texts.error + "; " + texts.io);
   if (adapter::flushLpt() != 0) {
@@ -119,6 +121,7 @@ std::optional<std::string> executeLine(Client& client, std::string_view line) {
   std::optional<std::string> replies;
   std::vector<HeaderNode> prefix;
   for (const std::string_view text : units) {
+    ++counters().commands;
     const UnitSyntax syntax = parseUnit(text);
     if (syntax.error) {
       client.report(*syntax.error);

@@ -93,6 +93,18 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
         return parsed;
       }
       options.listen.push_back(*address);
+    } else if (arg == "--no-http") {
+      options.http.reset();
+    } else if (const auto http = value("--http")) {
+      options.http = parseListenAddress(*http);
+      if (!options.http) {
+        parsed.error = "invalid HTTP address '" + *http +
+                       "' (HOST:PORT with a numeric IPv4 address, [IPv6] or localhost, and a "
+                       "port from 0 to 65535)";
+        return parsed;
+      }
+    } else if (const auto file = value("--http-password-file")) {
+      options.httpPasswordFile = *file;
     } else if (const auto count = value("--max-clients")) {
       if (!parseNumber(std::string_view(*count), options.maxClients) || options.maxClients < 1 ||
           options.maxClients > kMostClients) {
@@ -119,7 +131,9 @@ ParsedOptions parseOptions(int argc, const char* const* argv) {
 
 const char* usageText() {
   return "Usage: Orvex-Server [--listen HOST:PORT]... [--max-clients N] [--slot N] [--trace]\n"
-         "                    [--no-vxi11] [--vxi11-port PORT] [--no-advertise] [-d | -q]\n"
+         "                    [--no-vxi11] [--vxi11-port PORT] [--no-advertise]\n"
+         "                    [--http HOST:PORT | --no-http] [--http-password-file FILE]\n"
+         "                    [-d | -q]\n"
          "\n"
          "Serves the Orvex module as an SCPI instrument over raw TCP and VXI-11.\n"
          "\n"
@@ -136,6 +150,13 @@ const char* usageText() {
          "  --vxi11-port PORT   the VXI-11 core channel's port on every listen host\n"
          "                      (default 0: a free port, found through port 111)\n"
          "  --no-advertise      do not advertise the server over mDNS / DNS-SD\n"
+         "  --http HOST:PORT    serve the web pages, /lxi/identification and /metrics\n"
+         "                      here (default 127.0.0.1:8080)\n"
+         "  --no-http           serve no web pages\n"
+         "  --http-password-file FILE\n"
+         "                      the password (the file's first line) that the control\n"
+         "                      page asks for when HTTP listens beyond loopback;\n"
+         "                      without it the page is read-only there\n"
          "  --trace             log every command line and reply on standard error\n"
          "  -d                  debug mode: show the start-up steps\n"
          "  -q                  quiet mode: leave out the start-up messages\n"
@@ -143,8 +164,8 @@ const char* usageText() {
          "  --version           show the version\n"
          "\n"
          "Each address listened on is printed as 'Listening on HOST:PORT' on standard\n"
-         "output, and the VXI-11 core channel's as 'VXI-11 core channel on HOST:PORT';\n"
-         "the log goes to standard error.\n";
+         "output, the VXI-11 core channel's as 'VXI-11 core channel on HOST:PORT', the\n"
+         "web pages' as 'HTTP on http://HOST:PORT/'; the log goes to standard error.\n";
 }
 
 }  // namespace orvex::server

@@ -20,6 +20,10 @@ struct Options {
   unsigned maxClients = 8;
   // The slot every connection starts in; unset: the adapter's slot at start.
   std::optional<std::uint8_t> slot;
+  // The web pages, the identification document and the metrics; nothing
+  // with --no-http.
+  std::optional<ListenAddress> http = ListenAddress{"127.0.0.1", 8080};
+  std::string httpPasswordFile;  // the password for changes beyond loopback
   bool trace = false;
   bool vxi11 = true;            // the VXI-11 channels and a portmapper
   std::uint16_t vxi11Port = 0;  // the core channel's; 0 picks a free port

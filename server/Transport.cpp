@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Connection.h"
+#include "Counters.h"
 
 namespace orvex::server {
 
@@ -98,6 +99,16 @@ void Transport::accept(Listener& listener) {
         }
         accept(listener);
       });
+}
+
+std::vector<asio::ip::tcp::endpoint> Transport::endpoints() const {
+  std::vector<asio::ip::tcp::endpoint> bound;
+  for (const auto& listener : listeners_) {
+    error_code ec;
+    const asio::ip::tcp::endpoint endpoint = listener->acceptor.local_endpoint(ec);
+    if (!ec) bound.push_back(endpoint);
+  }
+  return bound;
 }
 
 void Transport::closed(const std::shared_ptr<Connection>& connection) {

@@ -28,6 +28,11 @@ class Transport {
   // Closes the listening sockets and every connection.
   void stop();
 
+  // The addresses listened on, as bound (with the ports port 0 picked).
+  std::vector<asio::ip::tcp::endpoint> endpoints() const;
+  // Raw-socket connections and VXI-11 links.
+  std::size_t connectionCount() const { return clients_.count(); }
+
   // Called by a connection when it has closed.
   void closed(const std::shared_ptr<Connection>& connection);
 

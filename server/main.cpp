@@ -1,6 +1,7 @@
 // Orvex-Server: the module as an SCPI instrument on the network.
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "Net.h"
@@ -16,6 +17,7 @@
 #include "discovery/Advertiser.h"
 #include "discovery/ServerAnnouncement.h"
 #include "vxi11/Vxi11Service.h"
+#include "http/HttpServer.h"
 
 namespace {
 
@@ -72,13 +74,17 @@ int runServer(int argc, char** argv) {
   Transport transport(io, options, log);
   vxi11::Vxi11Service vxi11(io, options, log, transport.clients(), options.slot.value_or(0));
   discovery::Advertiser advertiser(log);
+  std::optional<http::HttpServer> web;
+  if (options.http) web.emplace(io, options, transport, log);
   StopRequests stopRequests(io, [&](const char* why) {
     log.event(std::string("stopping (") + why + ")");
     advertiser.stop();
     transport.stop();
     vxi11.stop();
+    if (web) web->stop();
   });
   if (!transport.listen() || !vxi11.start()) return kNetworkFailure;
+  if (web && !web->listen()) return kNetworkFailure;
   if (options.advertise) {
     const auto announcement = discovery::announceServer(
         transport.endpoints(), vxi11.coreEndpoints(), options.slot.value_or(0));

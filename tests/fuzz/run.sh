@@ -11,7 +11,7 @@ set -eu
 cd "$(dirname "$0")/../.."
 seconds=${1:-60}
 [ $# -gt 0 ] && shift
-targets=${*:-fuzz_string2ulong fuzz_entries fuzz_device_decoding fuzz_server fuzz_rpc}
+targets=${*:-fuzz_string2ulong fuzz_entries fuzz_device_decoding fuzz_server fuzz_rpc fuzz_http_form}
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz

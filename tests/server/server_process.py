@@ -23,6 +23,7 @@ from typing import Dict, List, Optional
 REPOSITORY = Path(__file__).resolve().parents[2]
 LISTENING = re.compile(r"Listening on (\S+):(\d+)$")
 CORE_CHANNEL = re.compile(r"VXI-11 core channel on (\S+):(\d+)$")
+HTTP_ON = re.compile(r"HTTP on (http://\S+:\d+/)$")
 UNDER_WINE = bool(os.environ.get("ORVEX_SERVER_DRIVE"))
 # How long a reply may take; Wine on a busy machine is slow.
 TIMEOUT_S = 30.0 if UNDER_WINE else 10.0
@@ -82,6 +83,10 @@ class Server:
         # port 111 from tests that run beside it.
         if not vxi11:
             arguments = arguments + ["--no-vxi11"]
+        # Tests run side by side: no server of theirs takes the default HTTP
+        # port; those that test the pages give an address of their own.
+        if "--http" not in arguments and "--no-http" not in arguments:
+            arguments = arguments + ["--no-http"]
         with open(self.log_file, "wb") as log:
             self.process = subprocess.Popen(server_command() + arguments,
                                             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
@@ -89,10 +94,12 @@ class Server:
         self.output: List[str] = []
         self.addresses: List[tuple[str, int]] = []
         self.core_channels: List[tuple[str, int]] = []
+        self.http_url = ""  # "http://HOST:PORT/" with --http
         wanted = sum(1 for a in arguments if a == "--listen") or 1
         hosts = len({a for i, a in enumerate(arguments[1:]) if arguments[i] == "--listen"}) or 1
         deadline = time.monotonic() + TIMEOUT_S * 3
-        while len(self.addresses) < wanted or (vxi11 and len(self.core_channels) < hosts):
+        while (len(self.addresses) < wanted or (vxi11 and len(self.core_channels) < hosts)
+               or ("--http" in arguments and not self.http_url)):
             line = self._line(deadline)
             if line is None:
                 raise AssertionError(f"no address from the server: {self.output!r}, "
@@ -104,6 +111,9 @@ class Server:
             match = CORE_CHANNEL.match(line)
             if match:
                 self.core_channels.append((match.group(1).strip("[]"), int(match.group(2))))
+            match = HTTP_ON.match(line)
+            if match:
+                self.http_url = match.group(1)
 
     @property
     def port(self) -> int:

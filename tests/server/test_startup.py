@@ -71,6 +71,7 @@ def test_a_non_loopback_address_gets_one_warning_line() -> None:
     ["--listen"], ["--listen", "127.0.0.1"], ["--listen", "127.0.0.1:65536"],
     ["--listen", "example.org:5025"], ["--listen", "::1:5025"], ["--listen", "[::1]:x"],
     ["--max-clients", "0"], ["--max-clients", "many"], ["--bogus"], ["-x"], ["5025"],
+    ["--http"], ["--http", "127.0.0.1"], ["--http", "example.org:80"], ["--http=[::1]:x"],
 ])
 def test_an_invalid_command_line_ends_with_255(arguments: list) -> None:
     result = run_program(server_command() + arguments)

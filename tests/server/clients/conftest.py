@@ -61,7 +61,7 @@ class ServerFactory:
             trace_file.touch()
             env["TARVISH_TRACE"] = server_path(trace_file)
         server = ServerProcess.start(
-            _server_command() + ["--listen", "127.0.0.1:0", "--no-vxi11"], env,
+            _server_command() + ["--listen", "127.0.0.1:0", "--no-vxi11", "--no-http"], env,
             self.folder / f"server-{number}.log", trace_file, timeout_s=TIMEOUT_MS / 1000 * 3)
         self.started.append(server)
         return server

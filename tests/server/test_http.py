@@ -326,6 +326,8 @@ def test_a_thousand_idle_connections_leave_scpi_and_http_working(web: Server) ->
             idle.append(socket.create_connection((host, int(port)), timeout=TIMEOUT_S))
         with web.connect() as scpi:
             assert scpi.query("*IDN?").startswith("Orvex,")
+        # Beyond the most sessions, connections are closed as they come.
+        web.wait_for_log("HTTP connections refused")
     finally:
         for sock in idle:
             sock.close()
@@ -338,7 +340,6 @@ def test_a_thousand_idle_connections_leave_scpi_and_http_working(web: Server) ->
             pass
         assert time.monotonic() < deadline, "HTTP did not answer after the idle connections"
         time.sleep(0.1)
-    assert "HTTP connections refused" in web.log()
 
 
 def test_a_slow_client_is_dropped_and_holds_nobody_up(web: Server) -> None:

@@ -117,15 +117,6 @@ void Transport::closed(const std::shared_ptr<Connection>& connection) {
   log_.event("client " + std::to_string(connection->id()) + " disconnected");
 }
 
-std::vector<asio::ip::tcp::endpoint> Transport::endpoints() const {
-  std::vector<asio::ip::tcp::endpoint> bound;
-  for (const auto& listener : listeners_) {
-    error_code ec;
-    bound.push_back(listener->acceptor.local_endpoint(ec));
-  }
-  return bound;
-}
-
 void Transport::stop() {
   stopped_ = true;
   for (const auto& listener : listeners_) {

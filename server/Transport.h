@@ -36,9 +36,6 @@ class Transport {
   // Called by a connection when it has closed.
   void closed(const std::shared_ptr<Connection>& connection);
 
-  // The addresses listened on.
-  std::vector<asio::ip::tcp::endpoint> endpoints() const;
-
   // Every client counts here, raw-socket connections and VXI-11 links alike.
   ClientCount& clients() { return clients_; }
 

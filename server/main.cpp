@@ -84,6 +84,7 @@ int runServer(int argc, char** argv) {
     if (web) web->stop();
   });
   if (!transport.listen() || !vxi11.start()) return kNetworkFailure;
+  if (web) web->showVxi11(vxi11.coreEndpoints());
   if (web && !web->listen()) return kNetworkFailure;
   if (options.advertise) {
     const auto announcement = discovery::announceServer(

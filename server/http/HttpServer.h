@@ -29,6 +29,10 @@ class HttpServer {
   // "HTTP on http://HOST:PORT/". False, after logging why, when it cannot.
   bool listen();
   void stop();
+  // The VXI-11 core channel's addresses, for the pages' resource strings.
+  void showVxi11(std::vector<asio::ip::tcp::endpoint> cores) {
+    site_.vxi11Cores = std::move(cores);
+  }
 
   void closed(const std::shared_ptr<HttpSession>& session);
 

@@ -36,7 +36,9 @@ std::optional<std::string> lxiIdentification(const Site& site, const asio::ip::a
   for (const asio::ip::tcp::endpoint& scpi : site.scpi.endpoints()) {
     const asio::ip::address shown = shownAddress(scpi.address(), local);
     note(shown);
-    resources[shown].push_back(socketResource(shown, scpi.port()));
+    for (std::string& resource : scpiResources(site, shown, scpi.port())) {
+      resources[shown].push_back(std::move(resource));
+    }
   }
   for (const asio::ip::tcp::endpoint& endpoint : site.endpoints) {
     note(shownAddress(endpoint.address(), local));

@@ -31,4 +31,18 @@ std::string socketResource(const asio::ip::address& address, unsigned short port
   return "TCPIP::" + address.to_string() + "::" + std::to_string(port) + "::SOCKET";
 }
 
+std::string instrResource(const asio::ip::address& address, std::optional<std::uint8_t> slot) {
+  const std::string device = slot ? "slot" + std::to_string(*slot) + "::" : "";
+  return "TCPIP::" + address.to_string() + "::" + device + "INSTR";
+}
+
+std::vector<std::string> scpiResources(const Site& site, const asio::ip::address& address,
+                                       unsigned short port) {
+  std::vector<std::string> resources{socketResource(address, port)};
+  if (site.vxi11Cores.empty()) return resources;
+  resources.push_back(instrResource(address, std::nullopt));
+  for (const std::uint8_t slot : site.modules) resources.push_back(instrResource(address, slot));
+  return resources;
+}
+
 }  // namespace orvex::server::http

@@ -32,6 +32,8 @@ struct Site {
   // One sampler per slot watched, made on the first watcher.
   std::map<std::uint8_t, std::unique_ptr<Sampler>> samplers;
   std::vector<asio::ip::tcp::endpoint> endpoints;  // HTTP's, as bound
+  // Where VXI-11 clients reach the instrument: nothing without VXI-11.
+  std::vector<asio::ip::tcp::endpoint> vxi11Cores;
   std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
   // Beyond loopback a change needs the password; without one the control
   // page is read-only there.
@@ -75,5 +77,12 @@ asio::ip::address shownAddress(const asio::ip::address& listened, const asio::ip
 
 // An SCPI address as a VISA resource string: "TCPIP::192.0.2.10::5025::SOCKET".
 std::string socketResource(const asio::ip::address& address, unsigned short port);
+// "TCPIP::ADDRESS::INSTR", or with a slot "TCPIP::ADDRESS::slotN::INSTR": the
+// VXI-11 resources, found through the portmapper.
+std::string instrResource(const asio::ip::address& address, std::optional<std::uint8_t> slot);
+// Every resource string of one SCPI address: the raw socket's, then where
+// VXI-11 runs the server's slot's and each module's of the crate.
+std::vector<std::string> scpiResources(const Site& site, const asio::ip::address& address,
+                                       unsigned short port);
 
 }  // namespace orvex::server::http

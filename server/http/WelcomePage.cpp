@@ -65,12 +65,18 @@ std::string welcomePage(Site& site, const asio::ip::address& local) {
 
   page +=
       "<section><h2>Addresses</h2><table id=\"addresses\">\n"
-      "<tr><th>SCPI over raw TCP (VISA resource)</th><td></td></tr>\n";
+      "<tr><th>SCPI (VISA resources" +
+      std::string(site.vxi11Cores.empty()
+                      ? ": raw TCP, terminations \\n"
+                      : ": ::SOCKET raw TCP, terminations \\n; ::INSTR VXI-11, no terminations") +
+      ")</th><td></td></tr>\n";
   for (const asio::ip::tcp::endpoint& scpi : site.scpi.endpoints()) {
-    const std::string resource = socketResource(shownAddress(scpi.address(), local), scpi.port());
-    page += "<tr><td><code class=\"resource\">" + escapeMarkup(resource) +
-            "</code></td><td><button type=\"button\" class=\"copy\" data-copy=\"" +
-            escapeMarkup(resource) + "\">Copy</button></td></tr>\n";
+    for (const std::string& resource :
+         scpiResources(site, shownAddress(scpi.address(), local), scpi.port())) {
+      page += "<tr><td><code class=\"resource\">" + escapeMarkup(resource) +
+              "</code></td><td><button type=\"button\" class=\"copy\" data-copy=\"" +
+              escapeMarkup(resource) + "\">Copy</button></td></tr>\n";
+    }
   }
   page += "<tr><th>Web pages</th><td></td></tr>\n";
   for (const asio::ip::tcp::endpoint& web : site.endpoints) {

@@ -11,6 +11,7 @@
 #include "AdapterDouble.h"
 #include "Executor.h"
 #include "Orvex.h"
+#include "SlotSelection.h"
 #include "Tarvish.h"
 
 namespace orvex::server {
@@ -25,6 +26,13 @@ std::vector<Call> callsOf(const std::function<void()>& use) {
   adapter().reset();
   use();
   return adapter().calls();
+}
+
+// A new connection in slot 0, with the adapter's slot taken as 0 too, so
+// that no test starts after another test's slot selection.
+Client freshClient() {
+  assumeSelected(0);
+  return Client{};
 }
 
 std::vector<int> drainErrors(Client& client) {
@@ -46,7 +54,7 @@ TEST_P(Settings, MakeTheCallsOfTheLibraryFunctionAndNoReply) {
   const SettingCase& c = GetParam();
   const std::vector<Call> expected = callsOf(c.reference);
   adapter().reset();
-  Client client;
+  Client client = freshClient();
   EXPECT_EQ(executeLine(client, c.line), std::nullopt);
   EXPECT_EQ(adapter().calls(), expected);
   EXPECT_EQ(drainErrors(client), std::vector<int>{});
@@ -106,7 +114,7 @@ class BadCommands : public ::testing::TestWithParam<ErrorCase> {};
 TEST_P(BadCommands, QueueTheirErrorsAndSendNothingToTheModule) {
   const ErrorCase& c = GetParam();
   adapter().reset();
-  Client client;
+  Client client = freshClient();
   EXPECT_EQ(executeLine(client, c.line), std::nullopt);
   EXPECT_EQ(adapter().calls(), std::vector<Call>{});
   EXPECT_EQ(drainErrors(client), c.errors);
@@ -149,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A query's reply, for lines whose calls the double answers with zeros.
 TEST(Queries, JoinTheRepliesOfOneLineWithSemicolons) {
   adapter().reset();
-  Client client;
+  Client client = freshClient();
   EXPECT_EQ(executeLine(client, "*OPC?;SYST:VERS?;SYST:ERR:COUN?;*ESE 36;*ESE?;*SRE?"),
             "1;1999.0;0;36;0");
   EXPECT_EQ(executeLine(client, "CHAN1:GAIN?;CHAN2:MODE?;CHAN1:POL?"), "0.0;OFF;POS");
@@ -162,13 +170,13 @@ TEST(Queries, ReadingsWithoutAValueReplyNotANumber) {
   adapter().reply({0x00, 0x80});
   adapter().reply({0x00, 0x80});
   adapter().reply({0xFF, 0xFF});
-  Client client;
+  Client client = freshClient();
   EXPECT_EQ(executeLine(client, "MEAS:SUPP?;TEMP?"), "9.91E+37,9.91E+37;9.91E+37");
 }
 
 TEST(ErrorQueue, KeepsSixteenAndMarksTheOverflow) {
   adapter().reset();
-  Client client;
+  Client client = freshClient();
   for (int i = 0; i < 20; ++i) executeLine(client, "FOO");
   std::vector<int> expected(15, -113);
   expected.push_back(-350);
@@ -179,7 +187,7 @@ TEST(ErrorQueue, KeepsSixteenAndMarksTheOverflow) {
 
 TEST(StatusModel, ErrorClassesSetTheirEventBits) {
   adapter().reset();
-  Client client;
+  Client client = freshClient();
   EXPECT_EQ(executeLine(client, "*ESE 60;*SRE 32;*STB?;*ESR?"), "0;0");
   executeLine(client, "FOO");                      // command error, bit 5
   executeLine(client, "CHAN1:GAIN 999");           // execution error, bit 4
@@ -193,7 +201,7 @@ TEST(StatusModel, ErrorClassesSetTheirEventBits) {
 TEST(Failures, ReportTheExportAndFlushAndDropTheReply) {
   adapter().reset();
   adapter().failCall(2, -5);  // the receive of the amplification query
-  Client client;
+  Client client = freshClient();
   EXPECT_EQ(executeLine(client, "CHAN2:GAIN?;*OPC?"), "1");
   const std::vector<Call>& calls = adapter().calls();
   ASSERT_GE(calls.size(), 3U);
@@ -206,7 +214,7 @@ TEST(Failures, ReportTheExportAndFlushAndDropTheReply) {
 TEST(Failures, TheSelfTestRepliesOneAndQueuesTheFailure) {
   adapter().reset();
   adapter().failCall(1, -1);
-  Client client;
+  Client client = freshClient();
   EXPECT_EQ(executeLine(client, "*TST?"), "1");
   EXPECT_EQ(client.errors.pop().code, -240);
 }

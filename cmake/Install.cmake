@@ -21,7 +21,7 @@ install(TARGETS Orvex Tarvish tarvish_interface EXPORT OrvexTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS Orvex-Test Orvex-Server RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES device/Orvex.h adapter/Tarvish.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(FILES device/include/Orvex.h adapter/Tarvish.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 # 32-bit Windows: the headers naming the DLLs' calling convention.
 if(ORVEX_CALL_INCLUDE_DIR)
   install(FILES ${ORVEX_CALL_INCLUDE_DIR}/OrvexCall.h ${ORVEX_CALL_INCLUDE_DIR}/TarvishCall.h

@@ -20,6 +20,11 @@ namespace tarvish {
 
 inline constexpr std::uint16_t kLibraryVersion = 0x0100;
 
+// The variables that choose and address the bus: the process's adapter is
+// built over the hardware backend when the first is set.
+inline constexpr const char* kBusVariable = "TARVISH_I2C_BUS";
+inline constexpr const char* kAddressVariable = "TARVISH_I2C_ADDRESS";
+
 struct FrontKnobs {
   std::uint8_t slot = 0;
   std::vector<FailRule> failures;

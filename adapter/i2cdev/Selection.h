@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "HardwareAdapter.h"
+#include "FrontKnobs.h"
 #include "KnobSyntax.h"
 
 namespace tarvish::i2cdev {

@@ -12,10 +12,6 @@
 
 namespace tarvish {
 
-// The variables that choose and address the bus.
-inline constexpr const char* kBusVariable = "TARVISH_I2C_BUS";
-inline constexpr const char* kAddressVariable = "TARVISH_I2C_ADDRESS";
-
 Adapter& hardwareAdapter(const FrontKnobs& front, Trace trace, const Report& report);
 
 }  // namespace tarvish

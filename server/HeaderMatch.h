@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "CommandTable.h"
+#include "ScpiCommandTable.h"
 #include "Parser.h"
 
 namespace orvex::server {

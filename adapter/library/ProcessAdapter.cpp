@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Clock.h"
+#include "PowerOnClock.h"
 #include "FrontKnobs.h"
 #include "HardwareAdapter.h"
 #include "Simulator.h"

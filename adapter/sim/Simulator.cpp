@@ -41,7 +41,7 @@ void keepSettings(const Crate& crate, const Module* first, const std::string& pa
   for (const auto& [slot, module] : crate) module->onSettingsChanged(save);
 }
 
-std::vector<std::unique_ptr<Module>> makeModules(const Knobs& knobs, const Clock& clock,
+std::vector<std::unique_ptr<Module>> makeModules(const Knobs& knobs, const PowerOnClock& clock,
                                                  std::uint8_t selectedSlot) {
   std::vector<std::unique_ptr<Module>> modules;
   const std::vector<std::uint8_t> slots = knobs.modules(selectedSlot);
@@ -62,7 +62,7 @@ Crate placed(const std::vector<std::unique_ptr<Module>>& modules,
 
 }  // namespace
 
-Simulator::Simulator(const Knobs& knobs, const Clock& clock, const Report& report,
+Simulator::Simulator(const Knobs& knobs, const PowerOnClock& clock, const Report& report,
                      const FrontKnobs& front, Trace trace)
     : modules_(makeModules(knobs, clock, front.slot)),
       bySlot_(placed(modules_, knobs.modules(front.slot))),

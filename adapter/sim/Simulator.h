@@ -20,7 +20,7 @@
 
 namespace tarvish::sim {
 
-class Clock;
+class PowerOnClock;
 
 // Seed of the measurement noise: every run measures the same sequence.
 inline constexpr std::uint32_t kNoiseSeed = 0x4F52;
@@ -28,7 +28,7 @@ inline constexpr std::uint32_t kNoiseSeed = 0x4F52;
 class Simulator {
  public:
   // report receives each problem met on the way, naming its variable.
-  Simulator(const Knobs& knobs, const Clock& clock, const Report& report,
+  Simulator(const Knobs& knobs, const PowerOnClock& clock, const Report& report,
             const FrontKnobs& front = {}, Trace trace = {});
 
   Adapter& adapter() { return adapter_; }

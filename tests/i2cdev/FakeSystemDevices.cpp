@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "BusNames.h"
-#include "Clock.h"
+#include "PowerOnClock.h"
 #include "FakeI2cDevice.h"
 #include "FrontKnobs.h"
 #include "Knobs.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Adapter.h"
-#include "Clock.h"
+#include "PowerOnClock.h"
 #include "FrontKnobs.h"
 #include "Knobs.h"
 #include "Module.h"
@@ -16,7 +16,7 @@
 
 namespace tarvish::sim::test {
 
-class ManualClock final : public Clock {
+class ManualClock final : public PowerOnClock {
  public:
   double seconds() const override { return now; }
   double now = 0;

@@ -1,4 +1,4 @@
-#include "CommandTable.h"
+#include "ScpiCommandTable.h"
 
 #include <cstdio>
 #include <string>

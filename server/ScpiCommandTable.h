@@ -32,22 +32,56 @@ using Action = void (*)(Request&);
 // executor selects first), or only the connection's own state.
 enum class Target { Module, Connection };
 
+// A numeric parameter's range, and what MIN and MAX stand for: a closed end
+// itself, an open end the module's nearest step inside it, which is the one
+// number a row writes out.
+struct Bounds {
+  const limits::Range* range = nullptr;
+  double minimum = 0;
+  double maximum = 0;
+};
+
+// Stops the compilation of a table whose row gives a step for a closed end,
+// none for an open one, or one outside its range.
+inline void openEndNeedsItsStep() {}
+
+constexpr double closedEnd(double end, limits::Bound bound) {
+  if (bound != limits::Bound::Inclusive) openEndNeedsItsStep();
+  return end;
+}
+
+constexpr double openEnd(double step, limits::Bound bound, const limits::Range& range) {
+  if (bound != limits::Bound::Exclusive || !range.accepts(step)) openEndNeedsItsStep();
+  return step;
+}
+
+// A range with both ends closed.
+constexpr Bounds closed(const limits::Range& range) {
+  return {&range, closedEnd(range.lowest, range.lowBound),
+          closedEnd(range.highest, range.highBound)};
+}
+
+// A range open above, with the module's highest step inside it.
+constexpr Bounds openAbove(const limits::Range& range, double highestStep) {
+  return {&range, closedEnd(range.lowest, range.lowBound),
+          openEnd(highestStep, range.highBound, range)};
+}
+
+// A range open below, with the module's lowest step inside it.
+constexpr Bounds openBelow(const limits::Range& range, double lowestStep) {
+  return {&range, openEnd(lowestStep, range.lowBound, range),
+          closedEnd(range.highest, range.highBound)};
+}
+
 struct Command {
   const char* pattern;
   Action action;
   Parameter parameter = Parameter::None;
-  const limits::Range* range = nullptr;
-  // What MIN and MAX stand for: the range's ends, or the module's nearest
-  // step inside an open end.
-  double minimum = 0;
-  double maximum = 0;
+  Bounds bounds = {};
   std::span<const Choice> choices = {};
   Target target = Target::Module;
 };
 
 std::span<const Command> commandTable();
-
-// The short form of a mnemonic: its upper-case letters ("POSitive" -> "POS").
-std::string shortForm(const char* mnemonic);
 
 }  // namespace orvex::server

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "Adapter.h"
-#include "FrontKnobs.h"
+#include "FrontEnvironment.h"
 #include "Trace.h"
 
 namespace tarvish {
 
-Adapter& hardwareAdapter(const FrontKnobs& front, Trace trace, const Report& report);
+Adapter& hardwareAdapter(const FrontEnvironment& front, Trace trace, const Report& report);
 
 }  // namespace tarvish

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <string>
 
-#include "PowerOnClock.h"
 #include "Codec.h"
 #include "Hex.h"
-#include "SimulatedHousekeeping.h"
 #include "ModuleFilter.h"
+#include "PowerOnClock.h"
+#include "SimulatedHousekeeping.h"
 
 namespace tarvish::sim {
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "Adapter.h"
-#include "PowerOnClock.h"
 #include "FakeI2cDevice.h"
 #include "I2cDevBus.h"
 #include "Module.h"
+#include "PowerOnClock.h"
 
 namespace tarvish::i2cdev::test {
 

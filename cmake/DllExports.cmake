@@ -34,6 +34,7 @@ function(orvex_dll_exports target list dll convention)
     COMMAND ${CMAKE_COMMAND} -DLIST=${list} -DOUTPUT=${def} -DLIBRARY=${dll}
             -DDECORATED=${decorated} -P ${ORVEX_CMAKE_DIR}/WriteModuleDefinition.cmake
     DEPENDS ${list} ${ORVEX_CMAKE_DIR}/WriteModuleDefinition.cmake
+            ${ORVEX_CMAKE_DIR}/ExportList.cmake
     COMMENT "Module-definition file of ${dll} (${target})"
     VERBATIM)
   target_sources(${target} PRIVATE ${def})

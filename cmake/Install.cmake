@@ -34,7 +34,7 @@ install(TARGETS Tarvish tarvish_interface EXPORT OrvexTargets
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT adapter)
 install(TARGETS Orvex-Test Orvex-Server RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tools)
 # The headers, on 32-bit Windows with those naming the DLLs' calling convention.
-set(ORVEX_HEADERS device/Orvex.h adapter/Tarvish.h)
+set(ORVEX_HEADERS device/include/Orvex.h adapter/Tarvish.h)
 if(ORVEX_CALL_INCLUDE_DIR)
   list(APPEND ORVEX_HEADERS ${ORVEX_CALL_INCLUDE_DIR}/OrvexCall.h ${ORVEX_CALL_INCLUDE_DIR}/TarvishCall.h)
 endif()

@@ -11,6 +11,11 @@ namespace {
 
 std::string adapterText(const char* text) { return text != nullptr ? text : ""; }
 
+void printReport(const char* label, const AdapterTexts& texts) {
+  std::printf("Error at %s: %s, I/O Error Message: %s\n", label, texts.error.c_str(),
+              texts.io.c_str());
+}
+
 }  // namespace
 
 AdapterTexts fetchAdapterTexts() {
@@ -20,18 +25,22 @@ AdapterTexts fetchAdapterTexts() {
   return texts;
 }
 
-void PrintError(const char* label) {
-  const AdapterTexts texts = fetchAdapterTexts();
-  std::printf("Error at %s: %s, I/O Error Message: %s\n", label, texts.error.c_str(),
-              texts.io.c_str());
+bool flushAdapter(const FailureReport& report) {
+  if (adapter::flushLpt() == 0) return true;
+  report("Tarvish_Flush_LPT", fetchAdapterTexts());
+  return false;
 }
+
+void reportAndFlush(const char* call, const FailureReport& report) {
+  report(call, fetchAdapterTexts());
+  flushAdapter(report);
+}
+
+void PrintError(const char* label) { printReport(label, fetchAdapterTexts()); }
 
 void FlushBuffers(const OutputModes& modes) {
   if (modes.debug) std::printf("Flushing communication buffers of the Tarvish adapter...\n");
-  if (adapter::flushLpt() != 0) {
-    PrintError("Tarvish_Flush_LPT");
-    return;
-  }
+  if (!flushAdapter(printReport)) return;
   if (modes.debug) {
     std::printf("Communication buffers of the Tarvish adapter were flushed\n");
   } else if (!modes.quiet) {

@@ -2,6 +2,7 @@
 // it: the adapter's two error texts, and the flush of its buffers.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace orvex {
@@ -20,6 +21,19 @@ struct AdapterTexts {
   std::string io;
 };
 AdapterTexts fetchAdapterTexts();
+
+// Receives a failed call's name and the adapter's texts, fetched right
+// after the failure.
+using FailureReport = std::function<void(const char* call, const AdapterTexts& texts)>;
+
+// Empties the adapter's buffers. When that fails, report receives
+// "Tarvish_Flush_LPT" and the adapter's texts. Returns whether it worked.
+bool flushAdapter(const FailureReport& report);
+
+// A failed call's recovery: report receives the call and the adapter's
+// texts, then the adapter's buffers are emptied (a failed flush goes to
+// report the same way). No retry, and no second flush.
+void reportAndFlush(const char* call, const FailureReport& report);
 
 // "Error at <label>: <error text>, I/O Error Message: <I/O error text>" on
 // standard output.

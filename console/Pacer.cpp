@@ -4,7 +4,7 @@
 
 namespace orvex::console {
 
-void Pacer::pause(Clock& clock) {
+void Pacer::pause(MicrosecondClock& clock) {
   const std::int64_t aim = std::max<std::int64_t>(0, nominalUs_ - carriedUs_);
   const std::int64_t start = clock.nowUs();
   clock.sleepUs(aim);

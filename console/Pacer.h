@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "terminal/Clock.h"
+#include "terminal/MicrosecondClock.h"
 
 namespace orvex::console {
 
@@ -16,7 +16,7 @@ class Pacer {
   explicit Pacer(std::int64_t nominalUs) : nominalUs_(nominalUs) {}
 
   // One pause on clock.
-  void pause(Clock& clock);
+  void pause(MicrosecondClock& clock);
 
   // How much the pauses so far lasted longer than nominal, within the bound.
   std::int64_t carriedUs() const { return carriedUs_; }

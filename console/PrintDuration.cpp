@@ -30,7 +30,7 @@ std::string formatDuration(double seconds) {
   return text;
 }
 
-void PrintDuration(double seconds, Terminal* console) {
+void printDuration(double seconds, Terminal* console) {
   const std::string text = formatDuration(seconds);
   if (console != nullptr) {
     console->writeDirect(text);

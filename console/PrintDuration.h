@@ -12,6 +12,6 @@ std::string formatDuration(double seconds);
 // Seconds as hours, minutes, seconds and hundredths: "1:00:00.00",
 // "1:00.00" or "0.00s". With a terminal, the text goes straight to the
 // console at the cursor; without, to standard output with a line end.
-void PrintDuration(double seconds, Terminal* console);
+void printDuration(double seconds, Terminal* console);
 
 }  // namespace orvex::console

@@ -1,5 +1,7 @@
 // The error report and the adapter flush that every command uses when a
-// library call fails.
+// library call fails. Their names, like EnterChannel's and String2ULong's,
+// are the ones the program's documents use; the console's other routines
+// are named in lower camel case.
 #pragma once
 
 #include "AdapterReport.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "CommandTable.h"
+#include "ModuleCommandTable.h"
 
 namespace orvex {
 

@@ -19,7 +19,8 @@ void ErrorQueue::push(ScpiError error, std::string_view detail) {
 }
 
 ErrorEntry ErrorQueue::pop() {
-  if (entries_.empty()) return ErrorEntry{0, "No error"};
+  if (entries_.empty())
+    return ErrorEntry{errorCode(ScpiError::NoError), errorText(ScpiError::NoError)};
   ErrorEntry entry = std::move(entries_.front());
   entries_.pop_front();
   return entry;

@@ -8,6 +8,7 @@
 #include "AdapterReport.h"
 #include "Counters.h"
 #include "HeaderMatch.h"
+#include "Mnemonic.h"
 #include "NumberFormat.h"
 #include "Parser.h"
 #include "SlotSelection.h"
@@ -16,20 +17,6 @@
 namespace orvex::server {
 
 namespace {
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
-// A character parameter in short or long form.
-bool isMnemonic(std::string_view text, const char* longForm) {
-  return equalsIgnoringCase(text, longForm) || equalsIgnoringCase(text, shortForm(longForm));
-}
 
 bool startsCharacterData(std::string_view text) {
   const char c = text.front();
@@ -45,10 +32,10 @@ constexpr UnitSuffix kVoltSuffixes[] = {{"V", 1}, {"MV", 1e-3}};
 // A numeric parameter within the command's range, or the error.
 std::optional<ScpiError> convertNumber(const Command& c, std::string_view text, Request& r) {
   if (startsCharacterData(text)) {
-    if (isMnemonic(text, "MINimum")) {
-      r.number = c.minimum;
-    } else if (isMnemonic(text, "MAXimum")) {
-      r.number = c.maximum;
+    if (namesMnemonic(text, "MINimum")) {
+      r.number = c.bounds.minimum;
+    } else if (namesMnemonic(text, "MAXimum")) {
+      r.number = c.bounds.maximum;
     } else {
       return ScpiError::InvalidCharacterData;
     }
@@ -73,7 +60,7 @@ std::optional<ScpiError> convertNumber(const Command& c, std::string_view text, 
     if (std::fabs(value) > FLT_MAX) return ScpiError::DataOutOfRange;
     value = static_cast<float>(value);
   }
-  if (!c.range->accepts(value)) return ScpiError::DataOutOfRange;
+  if (!c.bounds.range->accepts(value)) return ScpiError::DataOutOfRange;
   r.number = value;
   return std::nullopt;
 }
@@ -89,7 +76,7 @@ std::optional<ScpiError> convertParameter(const Command& c,
   const std::string_view text = parameters.front();
   if (c.parameter != Parameter::Choice) return convertNumber(c, text, r);
   for (const Choice& choice : c.choices) {
-    if (isMnemonic(text, choice.mnemonic)) {
+    if (namesMnemonic(text, choice.mnemonic)) {
       r.choice = choice.value;
       return std::nullopt;
     }
@@ -102,12 +89,16 @@ std::optional<ScpiError> convertParameter(const Command& c,
 // the same way).
 void reportHardwareError(Client& client, const char* call) {
   ++counters().adapterFailures;
-  const AdapterTexts texts = fetchAdapterTexts();
-  client.report(ScpiError::HardwareError, std::string(call) + ": " + texts.error + "; " + texts.io);
-  if (adapter::flushLpt() != 0) {
-    const AdapterTexts flush = fetchAdapterTexts();
-    client.report(ScpiError::HardwareError, "Tarvish_Flush_LPT: " + flush.error + "; " + flush.io);
-  }
+  reportAndFlush(call, [&client](const char* failed, const AdapterTexts& texts) {
+    client.report(ScpiError::HardwareError,
+                  std::string(failed) + ": " + texts.error + "; " + texts.io);
+  });
+}
+
+// The server's command table, compiled once.
+const HeaderMatcher& commands() {
+  static const HeaderMatcher matcher(commandTable());
+  return matcher;
 }
 
 }  // namespace
@@ -127,7 +118,7 @@ std::optional<std::string> executeLine(Client& client, std::string_view line) {
       client.report(*syntax.error);
       continue;
     }
-    HeaderMatch match = matchHeader(syntax.unit, prefix);
+    HeaderMatch match = commands().match(syntax.unit, prefix);
     if (match.command == nullptr) {
       client.report(*match.error);
       continue;

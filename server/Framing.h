@@ -39,9 +39,6 @@ class LineFramer {
     }
   }
 
-  // True while a line has begun and not ended.
-  bool midLine() const { return !pending_.empty() || overrun_; }
-
  private:
   std::string pending_;
   bool overrun_ = false;

@@ -3,25 +3,11 @@
 #include <string>
 #include <string_view>
 
+#include "Mnemonic.h"
+
 namespace orvex::server {
 
 namespace {
-
-struct PatternNode {
-  std::string shortForm;
-  std::string longForm;
-  bool optional = false;
-  bool suffix = false;
-};
-
-struct Pattern {
-  const Command* command;
-  bool common;
-  bool query;
-  std::vector<PatternNode> nodes;
-};
-
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 PatternNode compileNode(std::string_view text, bool optional) {
   PatternNode node;
@@ -30,16 +16,14 @@ PatternNode compileNode(std::string_view text, bool optional) {
     node.suffix = true;
     text.remove_suffix(1);
   }
-  for (const char c : text) {
-    node.longForm += upper(c);
-    if (c < 'a' || c > 'z') node.shortForm += c;
-  }
+  node.shortForm = shortForm(text);
+  node.longForm = longForm(text);
   return node;
 }
 
-Pattern compile(const Command& command) {
+HeaderPattern compile(const Command& command) {
   std::string_view text = command.pattern;
-  Pattern pattern{&command, text.front() == '*', text.back() == '?', {}};
+  HeaderPattern pattern{&command, text.front() == '*', text.back() == '?', {}};
   if (pattern.query) text.remove_suffix(1);
   if (pattern.common) {
     text.remove_prefix(1);
@@ -62,15 +46,6 @@ Pattern compile(const Command& command) {
   return pattern;
 }
 
-const std::vector<Pattern>& patterns() {
-  static const std::vector<Pattern> compiled = [] {
-    std::vector<Pattern> all;
-    for (const Command& c : commandTable()) all.push_back(compile(c));
-    return all;
-  }();
-  return compiled;
-}
-
 // The suffix of a matched node: "" stands for 1.
 struct Suffix {
   bool given = false;
@@ -91,9 +66,15 @@ bool matches(const std::vector<PatternNode>& pattern, std::size_t p,
   return true;
 }
 
-HeaderMatch lookUp(const ParsedUnit& unit, std::vector<HeaderNode> path) {
+}  // namespace
+
+HeaderMatcher::HeaderMatcher(std::span<const Command> table) {
+  for (const Command& c : table) patterns_.push_back(compile(c));
+}
+
+HeaderMatch HeaderMatcher::lookUp(const ParsedUnit& unit, std::vector<HeaderNode> path) const {
   HeaderMatch result;
-  for (const Pattern& pattern : patterns()) {
+  for (const HeaderPattern& pattern : patterns_) {
     Suffix suffix;
     if (pattern.common != unit.common || pattern.query != unit.query ||
         !matches(pattern.nodes, 0, path, 0, suffix)) {
@@ -116,9 +97,8 @@ HeaderMatch lookUp(const ParsedUnit& unit, std::vector<HeaderNode> path) {
   return result;
 }
 
-}  // namespace
-
-HeaderMatch matchHeader(const ParsedUnit& unit, const std::vector<HeaderNode>& prefix) {
+HeaderMatch HeaderMatcher::match(const ParsedUnit& unit,
+                                 const std::vector<HeaderNode>& prefix) const {
   if (!unit.common && !unit.rooted && !prefix.empty()) {
     std::vector<HeaderNode> below = prefix;
     below.insert(below.end(), unit.nodes.begin(), unit.nodes.end());

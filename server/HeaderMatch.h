@@ -4,10 +4,12 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <string>
 #include <vector>
 
-#include "CommandTable.h"
 #include "Parser.h"
+#include "ScpiCommandTable.h"
 
 namespace orvex::server {
 
@@ -20,8 +22,35 @@ struct HeaderMatch {
   std::vector<HeaderNode> path;
 };
 
-// Looks the unit's header up; a header without ':' is tried below prefix
-// (the previous command's parent node) first, then from the root.
-HeaderMatch matchHeader(const ParsedUnit& unit, const std::vector<HeaderNode>& prefix);
+// A row's header pattern, compiled: its nodes in short and long form.
+struct PatternNode {
+  std::string shortForm;
+  std::string longForm;
+  bool optional = false;
+  bool suffix = false;
+};
+struct HeaderPattern {
+  const Command* command;
+  bool common;
+  bool query;
+  std::vector<PatternNode> nodes;
+};
+
+// A command table's patterns, compiled once, and the look-up of a header in
+// them.
+class HeaderMatcher {
+ public:
+  // The table must outlive the matcher.
+  explicit HeaderMatcher(std::span<const Command> table);
+
+  // Looks the unit's header up; a header without ':' is tried below prefix
+  // (the previous command's parent node) first, then from the root.
+  HeaderMatch match(const ParsedUnit& unit, const std::vector<HeaderNode>& prefix) const;
+
+ private:
+  HeaderMatch lookUp(const ParsedUnit& unit, std::vector<HeaderNode> path) const;
+
+  std::vector<HeaderPattern> patterns_;
+};
 
 }  // namespace orvex::server

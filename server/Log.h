@@ -12,7 +12,6 @@ class Log {
   explicit Log(bool trace) : trace_(trace) {}
 
   void event(std::string_view text) const;
-  bool tracing() const { return trace_; }
   // A command line or a reply, with bytes that are not printable written as
   // \xHH.
   void trace(unsigned client, std::string_view direction, std::string_view text) const;

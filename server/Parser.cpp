@@ -1,5 +1,7 @@
 #include "Parser.h"
 
+#include "Mnemonic.h"
+
 namespace orvex::server {
 
 namespace {
@@ -7,7 +9,6 @@ namespace {
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 // Control characters (except the tab) and bytes beyond ASCII are no part of
 // the syntax anywhere outside a quoted string.
 bool isForeign(char c) {
@@ -21,25 +22,38 @@ std::string_view trim(std::string_view text) {
   return text;
 }
 
-// Splits text at each separator outside quotes. Returns false when a quote
-// is left open.
-bool splitOutsideQuotes(std::string_view text, char separator,
-                        std::vector<std::string_view>& parts) {
+// Calls visit(i) for the position of each character outside quotes, until
+// it returns false. Returns false when text ends inside a quote.
+template <class Visit>
+bool scanOutsideQuotes(std::string_view text, Visit visit) {
   char quote = 0;
-  std::size_t start = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (quote != 0) {
       if (c == quote) quote = 0;  // a doubled quote reopens at once
     } else if (c == '"' || c == '\'') {
       quote = c;
-    } else if (c == separator) {
+    } else if (!visit(i)) {
+      return true;
+    }
+  }
+  return quote == 0;
+}
+
+// Splits text at each separator outside quotes. Returns false when a quote
+// is left open.
+bool splitOutsideQuotes(std::string_view text, char separator,
+                        std::vector<std::string_view>& parts) {
+  std::size_t start = 0;
+  const bool closed = scanOutsideQuotes(text, [&](std::size_t i) {
+    if (text[i] == separator) {
       parts.push_back(text.substr(start, i - start));
       start = i + 1;
     }
-  }
+    return true;
+  });
   parts.push_back(text.substr(start));
-  return quote == 0;
+  return closed;
 }
 
 // A mnemonic: a letter, then letters, digits or '_'; trailing digits are its
@@ -51,7 +65,7 @@ bool parseNode(std::string_view text, HeaderNode& node) {
   for (std::size_t i = 0; i < end; ++i) {
     const char c = text[i];
     if (!isLetter(c) && !isDigit(c) && c != '_') return false;
-    node.name += upper(c);
+    node.name += upperCase(c);
   }
   node.suffix = std::string(text.substr(end));
   return true;
@@ -102,16 +116,14 @@ UnitSyntax parseUnit(std::string_view text) {
     return result;
   }
   // Foreign bytes outside quotes make the whole unit meaningless.
-  char quote = 0;
-  for (const char c : text) {
-    if (quote != 0) {
-      if (c == quote) quote = 0;
-    } else if (c == '"' || c == '\'') {
-      quote = c;
-    } else if (isForeign(c)) {
-      result.error = ScpiError::CommandError;
-      return result;
-    }
+  bool foreign = false;
+  scanOutsideQuotes(text, [&](std::size_t i) {
+    foreign = isForeign(text[i]);
+    return !foreign;
+  });
+  if (foreign) {
+    result.error = ScpiError::CommandError;
+    return result;
   }
   std::size_t headerEnd = 0;
   while (headerEnd < text.size() && !isBlank(text[headerEnd])) ++headerEnd;

@@ -28,7 +28,7 @@ std::string number(std::int64_t n) { return std::to_string(n); }
 
 }  // namespace
 
-Adapter::Adapter(Backend& backend, const FrontKnobs& front, Trace trace)
+Adapter::Adapter(Backend& backend, const FrontEnvironment& front, Trace trace)
     : backend_(backend),
       slot_(front.slot),
       version_(front.version),

@@ -12,7 +12,7 @@
 #include "AdapterFunction.h"
 #include "Backend.h"
 #include "FaultInjection.h"
-#include "FrontKnobs.h"
+#include "FrontEnvironment.h"
 #include "HeldQuery.h"
 #include "Trace.h"
 
@@ -25,9 +25,9 @@ inline constexpr std::int32_t kKeepMaster = 0;
 
 class Adapter {
  public:
-  // The front over backend with the front's knobs: the slot selected at
+  // The front over backend with the front's environment variables: the slot selected at
   // load, the version word and the injected failures.
-  Adapter(Backend& backend, const FrontKnobs& front, Trace trace);
+  Adapter(Backend& backend, const FrontEnvironment& front, Trace trace);
 
   std::uint16_t version();
   std::int32_t open();

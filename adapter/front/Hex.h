@@ -1,5 +1,5 @@
 // Numbers and bytes as hexadecimal text, the way the trace, the error texts,
-// the reply knob and the state file write them: upper-case digits, two per
+// TARVISH_REPLY and the state file write them: upper-case digits, two per
 // byte.
 #pragma once
 

@@ -22,7 +22,8 @@ inline constexpr std::int32_t kNoSuchBus = -11;         // open: the bus does no
 inline constexpr std::int32_t kPermissionDenied = -12;  // open: no right to use the device
 inline constexpr std::int32_t kNotI2cDevice = -13;      // open: the path is no I2C device
 inline constexpr std::int32_t kNoPlainI2c = -14;        // open: the adapter lacks plain I2C
-inline constexpr std::int32_t kBadSelection = -15;  // open: the bus or address knob is malformed
+inline constexpr std::int32_t kBadSelection =
+    -15;  // open: the bus or address environment variable is malformed
 inline constexpr std::int32_t kDefaultInjectedStatus = -100;
 
 struct Outcome {

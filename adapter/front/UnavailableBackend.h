@@ -1,6 +1,6 @@
 // A backend that cannot be used: opening it fails with the outcome it was
 // made with, so nothing else is ever asked of it. It stands where the bus
-// the knobs select cannot be had, so that the failure shows at
+// the environment variables select cannot be had, so that the failure shows at
 // Tarvish_Open instead of a silent change of bus.
 #pragma once
 

@@ -27,7 +27,7 @@ std::unique_ptr<Backend> busFor(const Lookup& lookup, DeviceSystem& system, cons
 
 }  // namespace
 
-I2cDevAdapter::I2cDevAdapter(const FrontKnobs& front, Trace trace, const Lookup& lookup,
+I2cDevAdapter::I2cDevAdapter(const FrontEnvironment& front, Trace trace, const Lookup& lookup,
                              DeviceSystem& system, const Report& report)
     : bus_(busFor(lookup, system, trace, report)),
       adapter_(std::make_unique<Adapter>(*bus_, front, std::move(trace))) {}

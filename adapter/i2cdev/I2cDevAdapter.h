@@ -1,5 +1,5 @@
-// One adapter on a real I2C bus, put together from the knobs: the i2c-dev
-// bus the selection names, and the adapter front with the front's knobs and
+// One adapter on a real I2C bus, put together from the environment variables: the i2c-dev
+// bus the selection names, and the adapter front with the front's environment variables and
 // trace. A malformed selection is reported, and the bus is then one whose
 // opening fails with that problem: never the simulated module instead.
 #pragma once
@@ -8,14 +8,14 @@
 
 #include "Adapter.h"
 #include "DeviceSystem.h"
-#include "FrontKnobs.h"
+#include "FrontEnvironment.h"
 
 namespace tarvish::i2cdev {
 
 class I2cDevAdapter {
  public:
-  I2cDevAdapter(const FrontKnobs& front, Trace trace, const Lookup& lookup, DeviceSystem& system,
-                const Report& report);
+  I2cDevAdapter(const FrontEnvironment& front, Trace trace, const Lookup& lookup,
+                DeviceSystem& system, const Report& report);
 
   Adapter& adapter() { return *adapter_; }
 

@@ -5,9 +5,9 @@
 //                                      adapter is named TEXT
 //   TARVISH_I2C_ADDRESS=A              7-bit address of the module in slot 0,
 //                                      0x08..0x77, default 0x40
-// Unlike the other knobs, a malformed value is not ignored: it makes
+// Unlike the other environment variables, a malformed value is not ignored: it makes
 // Tarvish_Open fail, so that no program takes another bus for the one meant.
-// The simulator's own knobs are not read here.
+// The simulator's own environment variables are not read here.
 #pragma once
 
 #include <cstdint>
@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
-#include "HardwareAdapter.h"
-#include "KnobSyntax.h"
+#include "EnvironmentSyntax.h"
+#include "FrontEnvironment.h"
 
 namespace tarvish::i2cdev {
 

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <string>
 
-#include "Clock.h"
 #include "Codec.h"
 #include "Hex.h"
-#include "Housekeeping.h"
 #include "ModuleFilter.h"
+#include "PowerOnClock.h"
+#include "SimulatedHousekeeping.h"
 
 namespace tarvish::sim {
 
@@ -25,7 +25,7 @@ std::string byteCount(std::size_t n) { return std::to_string(n) + (n == 1 ? " by
 
 }  // namespace
 
-Module::Module(const Clock& clock, Replies fixedReplies, std::uint32_t seed)
+Module::Module(const PowerOnClock& clock, Replies fixedReplies, std::uint32_t seed)
     : clock_(clock),
       fixedReplies_(std::move(fixedReplies)),
       noise_(seed),

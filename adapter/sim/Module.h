@@ -20,11 +20,11 @@
 
 namespace tarvish::sim {
 
-class Clock;
+class PowerOnClock;
 
 class Module {
  public:
-  Module(const Clock& clock, Replies fixedReplies, std::uint32_t seed);
+  Module(const PowerOnClock& clock, Replies fixedReplies, std::uint32_t seed);
 
   Outcome send(std::span<const std::uint8_t> data, bool final);
   // The answer to the query of code.
@@ -46,7 +46,7 @@ class Module {
   void advanceLoops();
   std::uint16_t measuredAmplitude(int channel);
 
-  const Clock& clock_;
+  const PowerOnClock& clock_;
   Replies fixedReplies_;
   Noise noise_;
   Settings settings_;

@@ -41,14 +41,15 @@ void keepSettings(const Crate& crate, const Module* first, const std::string& pa
   for (const auto& [slot, module] : crate) module->onSettingsChanged(save);
 }
 
-std::vector<std::unique_ptr<Module>> makeModules(const Knobs& knobs, const Clock& clock,
+std::vector<std::unique_ptr<Module>> makeModules(const ModuleEnvironment& variables,
+                                                 const PowerOnClock& clock,
                                                  std::uint8_t selectedSlot) {
   std::vector<std::unique_ptr<Module>> modules;
-  const std::vector<std::uint8_t> slots = knobs.modules(selectedSlot);
+  const std::vector<std::uint8_t> slots = variables.modules(selectedSlot);
   for (std::size_t i = 0; i < slots.size(); ++i) {
     // Each module its own noise, the first one the noise a single module has.
-    modules.push_back(
-        std::make_unique<Module>(clock, knobs.replies, kNoiseSeed + static_cast<std::uint32_t>(i)));
+    modules.push_back(std::make_unique<Module>(clock, variables.replies,
+                                               kNoiseSeed + static_cast<std::uint32_t>(i)));
   }
   return modules;
 }
@@ -62,13 +63,13 @@ Crate placed(const std::vector<std::unique_ptr<Module>>& modules,
 
 }  // namespace
 
-Simulator::Simulator(const Knobs& knobs, const Clock& clock, const Report& report,
-                     const FrontKnobs& front, Trace trace)
-    : modules_(makeModules(knobs, clock, front.slot)),
-      bySlot_(placed(modules_, knobs.modules(front.slot))),
+Simulator::Simulator(const ModuleEnvironment& variables, const PowerOnClock& clock,
+                     const Report& report, const FrontEnvironment& front, Trace trace)
+    : modules_(makeModules(variables, clock, front.slot)),
+      bySlot_(placed(modules_, variables.modules(front.slot))),
       bus_(bySlot_),
       adapter_(bus_, front, std::move(trace)) {
-  keepSettings(bySlot_, firstModule(), knobs.statePath, report);
+  keepSettings(bySlot_, firstModule(), variables.statePath, report);
 }
 
 Module* Simulator::module(std::uint8_t slot) {

@@ -1,7 +1,7 @@
 // One simulated adapter with everything behind it, put together from the
-// knobs: the modules of the crate (each with the fixed replies, its own
+// environment variables: the modules of the crate (each with the fixed replies, its own
 // settings, amplitude loops and noise, and its kept settings), the bus with
-// each module in its slot, and the adapter front with the front's knobs and
+// each module in its slot, and the adapter front with the front's environment variables and
 // trace.
 #pragma once
 
@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "Adapter.h"
-#include "FrontKnobs.h"
-#include "Knobs.h"
+#include "FrontEnvironment.h"
 #include "Module.h"
+#include "ModuleEnvironment.h"
 #include "SimulatedBus.h"
 
 namespace tarvish::sim {
 
-class Clock;
+class PowerOnClock;
 
 // Seed of the measurement noise: every run measures the same sequence.
 inline constexpr std::uint32_t kNoiseSeed = 0x4F52;
@@ -28,8 +28,8 @@ inline constexpr std::uint32_t kNoiseSeed = 0x4F52;
 class Simulator {
  public:
   // report receives each problem met on the way, naming its variable.
-  Simulator(const Knobs& knobs, const Clock& clock, const Report& report,
-            const FrontKnobs& front = {}, Trace trace = {});
+  Simulator(const ModuleEnvironment& variables, const PowerOnClock& clock, const Report& report,
+            const FrontEnvironment& front = {}, Trace trace = {});
 
   Adapter& adapter() { return adapter_; }
   // The module in slot, or null when the slot is empty.
@@ -39,7 +39,7 @@ class Simulator {
   Module* firstModule() { return modules_.empty() ? nullptr : modules_.front().get(); }
 
  private:
-  // In the order the knobs name their slots.
+  // In the order the environment variables name their slots.
   std::vector<std::unique_ptr<Module>> modules_;
   std::map<std::uint8_t, Module*> bySlot_;
   SimulatedBus bus_;

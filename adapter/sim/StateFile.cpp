@@ -4,8 +4,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "EnvironmentSyntax.h"
 #include "Hex.h"
-#include "KnobSyntax.h"
 
 namespace tarvish::sim {
 

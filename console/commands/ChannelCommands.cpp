@@ -68,9 +68,9 @@ constexpr ReadCommand kReads[] = {
      getWide<std::uint8_t, Orvex_GetOperMode>,
      [](double x, double y) {
        std::printf("Ch X: ");
-       PrintOperMode(static_cast<int>(x), true);
+       printOperMode(static_cast<int>(x), true);
        std::printf("\tCh Y: ");
-       PrintOperMode(static_cast<int>(y), true);
+       printOperMode(static_cast<int>(y), true);
        std::printf("\n");
      }},
 };
@@ -94,7 +94,7 @@ void modePrompt() {
   std::printf("Enter the operation mode (");
   for (int mode = 0; mode < kOperModeCount; ++mode) {
     std::printf(mode == 0 ? "%d:" : ", %d:", mode);
-    PrintOperMode(mode, false);
+    printOperMode(mode, false);
   }
   std::printf("): ");
 }
@@ -165,7 +165,7 @@ constexpr SetCommand kSets[] = {
      [](std::uint8_t ch, float v) { return Orvex_SetOperMode(ch, static_cast<std::uint8_t>(v)); },
      [](char ch, float v) {
        std::printf("Operation mode set: Ch %c: ", ch);
-       PrintOperMode(static_cast<int>(v), false);
+       printOperMode(static_cast<int>(v), false);
        std::printf("\n");
      }},
 };

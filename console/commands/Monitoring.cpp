@@ -44,7 +44,7 @@ void uptimeOnce(Context& ctx) {
   double uptime = 0;
   if (Orvex_GetUptime(&uptime) != 0) return reportFailure(ctx, "Orvex_GetUptime");
   std::printf("Uptime: ");
-  PrintDuration(uptime, nullptr);
+  printDuration(uptime, nullptr);
 }
 
 void uptimeContinuously(Context& ctx) {

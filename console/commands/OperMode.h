@@ -10,6 +10,6 @@ inline constexpr int kOperModeCount = limits::kOperModeCount;
 
 // Writes the name of an operation mode to standard output, plain or padded
 // to the width of the longest name; undefined modes are "invalid mode".
-void PrintOperMode(int mode, bool padded);
+void printOperMode(int mode, bool padded);
 
 }  // namespace orvex::console

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string_view>
 
-#include "Clock.h"
+#include "MicrosecondClock.h"
 
 namespace orvex::console {
 
@@ -24,7 +24,7 @@ inline constexpr int kKeyEsc = 27;
 // End of the entry input, from entryPeek and entryGet.
 inline constexpr int kEntryEnd = -1;
 
-class Terminal : public Clock {
+class Terminal : public MicrosecondClock {
  public:
   virtual ~Terminal() = default;
 

@@ -159,18 +159,18 @@ TEST_P(FailureSweep, EveryCallFailsOnceInEveryMode) {
       const std::string fail = call.function + "@" + std::to_string(call.number);
       const std::string error = errorLine(transaction.label, call);
       for (bool flushFails : {false, true}) {
-        const std::string knob = flushFails ? fail + ",Flush_LPT@2" : fail;
+        const std::string rules = flushFails ? fail + ",Flush_LPT@2" : fail;
         const std::string input =
             std::string(command.script) + (command.display ? "\x1b" : "") + "v\x1b";
-        const std::string where = std::string(command.script) + " with " + knob;
+        const std::string where = std::string(command.script) + " with " + rules;
 
         const auto quiet =
-            runProgram({.args = {"-q"}, .input = input, .env = {{"TARVISH_FAIL", knob}}});
+            runProgram({.args = {"-q"}, .input = input, .env = {{"TARVISH_FAIL", rules}}});
         EXPECT_EQ(quiet.out, command.prompts + error + (flushFails ? flushFailed : "") +
                                  "Firmware version: 1-05\n")
             << where;
 
-        const auto normal = runProgram({.input = input, .env = {{"TARVISH_FAIL", knob}}});
+        const auto normal = runProgram({.input = input, .env = {{"TARVISH_FAIL", rules}}});
         const std::string normalTail = error + (flushFails ? flushFailed : "Buffers flushed\n") +
                                        "Firmware version: 1-05\nProgram finished";
         ASSERT_GE(normal.out.size(), normalTail.size()) << where;
@@ -178,7 +178,7 @@ TEST_P(FailureSweep, EveryCallFailsOnceInEveryMode) {
         EXPECT_EQ(normal.out.find("Error at "), normal.out.size() - normalTail.size()) << where;
 
         const auto debug =
-            runProgram({.args = {"-d"}, .input = input, .env = {{"TARVISH_FAIL", knob}}});
+            runProgram({.args = {"-d"}, .input = input, .env = {{"TARVISH_FAIL", rules}}});
         const std::string debugTail =
             error + "Flushing communication buffers of the Tarvish adapter...\n" +
             (flushFails ? flushFailed

@@ -12,7 +12,7 @@ namespace {
 
 // A clock that only moves when the program sleeps; each sleep wakes late by
 // the next lateness of the sequence. A sleep of nothing takes no time.
-class LateClock final : public Clock {
+class LateClock final : public MicrosecondClock {
  public:
   explicit LateClock(std::function<std::int64_t(int)> lateness) : lateness_(std::move(lateness)) {}
 

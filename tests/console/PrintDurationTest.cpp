@@ -27,9 +27,9 @@ TEST(PrintDuration, FormsAndRounding) {
 
 TEST(PrintDuration, ToConsoleWritesNoLineEnd) {
   orvex::test::StringTerminal term("");
-  PrintDuration(3600.5, &term);
+  printDuration(3600.5, &term);
   EXPECT_EQ(term.direct, "1:00:00.50");
   testing::internal::CaptureStdout();
-  PrintDuration(59.996, nullptr);
+  printDuration(59.996, nullptr);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "1:00.00\n");
 }

@@ -36,7 +36,7 @@ std::string quoted(const std::string& arg) {
   return q + "\"";
 }
 
-// This process's environment less the adapter's knobs, which each run sets
+// This process's environment less the adapter's environment variables, which each run sets
 // itself (the bus selection TARVISH_I2C_ passes through), then the run's
 // variables, as the block CreateProcess takes.
 std::string environmentBlock(const std::map<std::string, std::string>& run) {
@@ -45,8 +45,8 @@ std::string environmentBlock(const std::map<std::string, std::string>& run) {
   for (const char* e = strings; *e != '\0'; e += std::strlen(e) + 1) {
     const std::string_view entry = e;
     const std::string name(entry.substr(0, entry.find('=')));
-    const bool knob = name.starts_with("TARVISH_") && !name.starts_with("TARVISH_I2C_");
-    if (!knob && !run.contains(name)) block.append(entry).push_back('\0');
+    const bool adapterVariable = name.starts_with("TARVISH_") && !name.starts_with("TARVISH_I2C_");
+    if (!adapterVariable && !run.contains(name)) block.append(entry).push_back('\0');
   }
   FreeEnvironmentStringsA(strings);
   for (const auto& [name, value] : run) block.append(name + "=" + value).push_back('\0');

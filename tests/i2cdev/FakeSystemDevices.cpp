@@ -3,9 +3,9 @@
 // ORVEX_TEST_FAKE_I2C unset there is no device at all, so that this build,
 // wherever it is loaded by mistake, never pretends to reach hardware. Set to
 // a device path (/dev/i2c-3), it is the one bus, holding the simulated
-// module as the simulator's knobs place it: in the slot TARVISH_MODULE_SLOT
+// module as the simulator's environment variables place it: in the slot TARVISH_MODULE_SLOT
 // or TARVISH_SLOT names, at that slot's address on the bus. Problems with
-// those knobs are reported as the simulator reports them.
+// those environment variables are reported as the simulator reports them.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "BusNames.h"
-#include "Clock.h"
 #include "FakeI2cDevice.h"
-#include "FrontKnobs.h"
-#include "Knobs.h"
+#include "FrontEnvironment.h"
+#include "ModuleEnvironment.h"
+#include "PowerOnClock.h"
 #include "Selection.h"
 #include "Simulator.h"
 #include "SlotAddress.h"
@@ -46,10 +46,10 @@ std::vector<BusEntry> listing(const std::string& path) {
 test::FakeI2cDevice* makeFake() {
   const char* path = environment(kFakeVariable);
   if (path == nullptr || *path == '\0') return new test::FakeI2cDevice({"", {}}, nullptr, 0);
-  std::vector<std::string> ignored;  // the library itself reports its own knobs
-  const FrontKnobs front = readFrontKnobs(environment, ignored);
+  std::vector<std::string> ignored;  // the library itself reports its own environment variables
+  const FrontEnvironment front = readFrontEnvironment(environment, ignored);
   std::vector<std::string> problems;
-  const sim::Knobs knobs = sim::readKnobs(environment, problems);
+  const sim::ModuleEnvironment variables = sim::readModuleEnvironment(environment, problems);
   for (const std::string& problem : problems) report(problem);
   std::string unused;
   const char* first = environment(kAddressVariable);
@@ -58,9 +58,9 @@ test::FakeI2cDevice* makeFake() {
 
   static const sim::SteadyClock clock;  // the module powers on now
   // Kept for the whole process, like the fake device that holds its module.
-  static sim::Simulator* const simulator = new sim::Simulator(knobs, clock, report);
+  static sim::Simulator* const simulator = new sim::Simulator(variables, clock, report);
   // The fake bus holds the crate's first module.
-  const std::vector<std::uint8_t> slots = knobs.modules(front.slot);
+  const std::vector<std::uint8_t> slots = variables.modules(front.slot);
   const std::optional<std::uint16_t> address =
       slots.empty() ? std::nullopt : slotAddress(firstAddress, slots.front());
   auto* fake =

@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "Adapter.h"
-#include "Clock.h"
 #include "FakeI2cDevice.h"
 #include "I2cDevBus.h"
 #include "Module.h"
+#include "PowerOnClock.h"
 
 namespace tarvish::i2cdev::test {
 
-class ManualClock final : public sim::Clock {
+class ManualClock final : public sim::PowerOnClock {
  public:
   double seconds() const override { return now; }
   double now = 0;

@@ -141,10 +141,10 @@ TEST(I2cDevSelection, AMalformedSelectionFailsTheOpen) {
   EXPECT_EQ(fake.opens(), 0);
 }
 
-TEST(I2cDevSelection, AGoodSelectionReachesTheNamedBusWithTheFrontsKnobs) {
+TEST(I2cDevSelection, AGoodSelectionReachesTheNamedBusWithTheFrontsSettings) {
   FakeI2cDevice fake({}, nullptr, 0);
   const Environment env = {{"TARVISH_I2C_BUS", "3"}};
-  FrontKnobs front;
+  FrontEnvironment front;
   front.slot = 4;
   front.failures = {{AdapterFunction::Check, 1, -55}};
   std::vector<std::string> reported;

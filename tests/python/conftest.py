@@ -1,6 +1,6 @@
 """The package's tests run over the simulated adapter. The device library is
 ORVEX_LIBRARY when set (CTest sets it to the build tree's), else the one the
-package finds itself. No knob of the test run's environment reaches the
+package finds itself. No variable of the test run's environment reaches the
 library or the child processes."""
 
 import os

@@ -1,5 +1,5 @@
 """Runs statements against the package in a process of its own, as the
-adapter's knobs are read once per process, and prints one JSON object per
+adapter's variables are read once per process, and prints one JSON object per
 statement: its value or error, and the trace lines the statement wrote.
 
 Usage: probe.py [--no-open] STATEMENT...

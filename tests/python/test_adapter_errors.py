@@ -52,8 +52,8 @@ FAILING = [
 @pytest.fixture(scope="module")
 def failures(tmp_path_factory):
     trace = tmp_path_factory.mktemp("errors") / "trace"
-    knobs = dict(EVERY_CALL_FAILS, TARVISH_TRACE=str(trace))
-    return {o["statement"]: o for o in probe([s for s, *_ in FAILING], knobs)}
+    variables = dict(EVERY_CALL_FAILS, TARVISH_TRACE=str(trace))
+    return {o["statement"]: o for o in probe([s for s, *_ in FAILING], variables)}
 
 
 @pytest.mark.parametrize("statement, function, status, adapter", FAILING)

@@ -78,7 +78,7 @@ def test_info_selects_the_slot_given():
 
 
 @pytest.mark.parametrize(
-    "arguments, knobs, line",
+    "arguments, variables, line",
     [
         (["info"], {"TARVISH_MODULE_SLOT": "none"}, "orvex: no Orvex module answers in slot 0"),
         (["--slot", "256", "info"], {}, "orvex: slot must be from 0 to 255, not 256"),
@@ -90,8 +90,8 @@ def test_info_selects_the_slot_given():
         (["status"], {}, "orvex: argument COMMAND: invalid choice: 'status'"),
     ],
 )
-def test_an_error_is_one_line_on_standard_error_and_status_1(arguments, knobs, line):
-    done = orvex_command(arguments, knobs)
+def test_an_error_is_one_line_on_standard_error_and_status_1(arguments, variables, line):
+    done = orvex_command(arguments, variables)
     assert done.returncode == 1
     assert done.stdout == ""
     assert len(done.stderr.splitlines()) == 1

@@ -31,9 +31,10 @@ def _copy_package(root: Path) -> Path:
     return root
 
 
-def _outside(tmp_path: Path, **knobs) -> dict:
-    """Knobs for a child that finds only the package copied to tmp_path."""
-    return {"PYTHONPATH": str(tmp_path), "ORVEX_LIBRARY": None, "LD_LIBRARY_PATH": None, **knobs}
+def _outside(tmp_path: Path, **variables) -> dict:
+    """Variables for a child that finds only the package copied to tmp_path."""
+    return {"PYTHONPATH": str(tmp_path), "ORVEX_LIBRARY": None, "LD_LIBRARY_PATH": None,
+            **variables}
 
 
 def test_a_named_library_that_does_not_exist_is_reported_by_its_name():
@@ -104,8 +105,8 @@ def test_the_installation_records_the_calling_convention(tmp_path, recorded, con
 
 def test_elsewhere_the_system_loader_finds_the_library(tmp_path, library_file):
     _copy_package(tmp_path)
-    knobs = _outside(tmp_path, LD_LIBRARY_PATH=str(library_file.parent))
-    outcome = probe_one("orvex.library_path()", knobs, open_module=False)
+    variables = _outside(tmp_path, LD_LIBRARY_PATH=str(library_file.parent))
+    outcome = probe_one("orvex.library_path()", variables, open_module=False)
     assert Path(outcome["value"]).resolve() == library_file
 
 
@@ -178,7 +179,7 @@ def test_the_package_and_the_device_library_share_one_adapter_wherever_it_comes_
     # beside the device library: both must use that copy, or the port the
     # package opens would not be the device library's.
     shutil.copy(library_file.parent / "libTarvish.so.1", tmp_path / "libTarvish.so.1")
-    knobs = {"LD_LIBRARY_PATH": str(tmp_path)}
-    path, present = probe(["orvex._library.load().adapter_path()", "m.present()"], knobs)
+    variables = {"LD_LIBRARY_PATH": str(tmp_path)}
+    path, present = probe(["orvex._library.load().adapter_path()", "m.present()"], variables)
     assert Path(path["value"]).resolve() == tmp_path / "libTarvish.so.1"
     assert present["value"] is True

@@ -23,16 +23,16 @@ def test_pip_installs_a_working_package(tmp_path):
         check=True,
         capture_output=True,
     )
-    knobs = {"PYTHONPATH": str(site)}
+    variables = {"PYTHONPATH": str(site)}
     where = run(["-c", "import orvex, importlib.metadata as m; print(orvex.__file__);"
-                 "print(m.version('orvex') == orvex.__version__)"], knobs, cwd=tmp_path)
+                 "print(m.version('orvex') == orvex.__version__)"], variables, cwd=tmp_path)
     assert where.stdout.splitlines()[0] == str(site / "orvex" / "__init__.py")
     assert where.stdout.splitlines()[1] == "True"
     assert (site / "orvex" / "py.typed").is_file()
-    info = run(["-m", "orvex", "info"], knobs, cwd=tmp_path)
+    info = run(["-m", "orvex", "info"], variables, cwd=tmp_path)
     assert "product_id: Orvex two-channel signal module, simulated\n" in info.stdout
     script = subprocess.run(
         [str(site / "bin" / "orvex"), "watch", "--count", "1"],
-        env=clean_environment(knobs), capture_output=True, text=True, check=True,
+        env=clean_environment(variables), capture_output=True, text=True, check=True,
     )
     assert script.stdout.startswith("time_s,x_V,y_V\n")

@@ -1,5 +1,5 @@
-"""Readings decoded from fixed answers of the module (the adapter's reply
-knob): units, missing readings as None, bytes outside the defined values,
+"""Readings decoded from fixed answers of the module (the adapter's
+TARVISH_REPLY): units, missing readings as None, bytes outside the defined values,
 and the texts cut to the library's buffers."""
 
 import pytest
@@ -55,9 +55,9 @@ CASES = [
 def readings():
     results = {}
     for replies in (FIXED, OTHER):
-        knob = ",".join(f"{code}={data}" for code, data in replies.items())
+        variable = ",".join(f"{code}={data}" for code, data in replies.items())
         statements = [s for r, s, _ in CASES if r is replies]
-        for outcome in probe(statements, {"TARVISH_REPLY": knob}):
+        for outcome in probe(statements, {"TARVISH_REPLY": variable}):
             results[(id(replies), outcome["statement"])] = outcome
     return results
 

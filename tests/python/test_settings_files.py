@@ -114,8 +114,8 @@ def test_the_functions_round_trip_within_one_process(module, tmp_path):
 
 def test_load_turns_both_outputs_off_first_and_sets_the_modes_last(saved, tmp_path):
     trace = tmp_path / "trace"
-    knobs = {"TARVISH_STATE": str(tmp_path / "second.state"), "TARVISH_TRACE": str(trace)}
-    assert orvex_command(["load", str(saved)], knobs).returncode == 0
+    variables = {"TARVISH_STATE": str(tmp_path / "second.state"), "TARVISH_TRACE": str(trace)}
+    assert orvex_command(["load", str(saved)], variables).returncode == 0
     settings_sent = [line for line in trace.read_text().splitlines()
                      if line.startswith("Tarvish_Send(") and line.endswith(", 1) = 0")]
     codes = [line.split("[")[1].split("]")[0] for line in settings_sent]
@@ -136,8 +136,8 @@ def test_values_between_the_modules_steps_and_at_its_ends_match_what_it_holds(mo
 
 def test_a_value_the_module_does_not_take_is_reported_and_load_fails(saved, tmp_path):
     # The module answers 0 V for channel Y's offset, whatever was set.
-    knobs = {"TARVISH_STATE": str(tmp_path / "second.state"), "TARVISH_REPLY": "10=0000"}
-    done = orvex_command(["load", str(saved)], knobs)
+    variables = {"TARVISH_STATE": str(tmp_path / "second.state"), "TARVISH_REPLY": "10=0000"}
+    done = orvex_command(["load", str(saved)], variables)
     assert done.returncode == 1
     assert done.stdout == "y.offset: file -1.25 V, module 0 V\n"
     assert "1 setting(s) read back differ" in done.stderr

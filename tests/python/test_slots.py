@@ -4,7 +4,7 @@ and the module answers only in its own slot."""
 from support import probe
 
 SLOTS = [
-    # knobs, statements, their values in order
+    # environment variables, statements, their values in order
     (
         {"TARVISH_MODULE_SLOT": "7"},
         ["m.slot", "m.present()", "setattr(m, 'slot', 7)", "m.slot", "m.present()",
@@ -17,8 +17,8 @@ SLOTS = [
 
 
 def test_the_module_answers_in_its_slot():
-    for knobs, statements, values in SLOTS:
-        assert [o.get("value", o.get("error")) for o in probe(statements, knobs)] == values
+    for variables, statements, values in SLOTS:
+        assert [o.get("value", o.get("error")) for o in probe(statements, variables)] == values
 
 
 def test_a_slot_without_a_module_fails_with_the_adapters_words():

@@ -14,9 +14,9 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 TEST(Slots, TheModuleAnswersOnlyInItsSlot) {
-  Knobs knobs;
-  knobs.moduleSlots = {7};
-  Rig rig(knobs);
+  ModuleEnvironment variables;
+  variables.moduleSlots = {7};
+  Rig rig(variables);
   ASSERT_EQ(rig.adapter.open(), 0);
   std::uint8_t slot = 99;
   ASSERT_EQ(rig.adapter.getSlot(&slot, 1, 0), 0);
@@ -38,9 +38,9 @@ TEST(Slots, TheModuleAnswersOnlyInItsSlot) {
 }
 
 TEST(Slots, AnEmptyBusAnswersNowhere) {
-  Knobs knobs;
-  knobs.noModule = true;
-  Rig rig(knobs);
+  ModuleEnvironment variables;
+  variables.noModule = true;
+  Rig rig(variables);
   ASSERT_EQ(rig.adapter.open(), 0);
   std::uint8_t present = 9;
   ASSERT_EQ(rig.adapter.check(1, &present), 0);
@@ -64,7 +64,7 @@ TEST(Slots, UnsupportedSlotArgumentsAreRefused) {
 }
 
 TEST(FaultInjection, FailsTheChosenCallWithoutDoingItsWork) {
-  FrontKnobs front;
+  FrontEnvironment front;
   front.failures = {{AdapterFunction::Send, 2, -7},
                     {AdapterFunction::Receive, std::nullopt, -100},
                     {AdapterFunction::GetSlot, 1, 5}};
@@ -90,7 +90,7 @@ TEST(FaultInjection, FailsTheChosenCallWithoutDoingItsWork) {
 }
 
 TEST(Trace, OneLinePerCallInTheDocumentedForm) {
-  FrontKnobs front;
+  FrontEnvironment front;
   front.failures = {{AdapterFunction::Check, 3, -100}};
   Rig rig({}, front);
   std::uint8_t byte = 0;

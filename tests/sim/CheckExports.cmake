@@ -1,5 +1,9 @@
-# Fails unless LIBRARY's dynamic symbol table defines exactly the eleven
-# adapter functions.
+# Fails unless LIBRARY's dynamic symbol table defines exactly the functions of
+# the export list LIST: the version script made from the list keeps
+# everything else inside.
+cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/ExportList.cmake)
+orvex_read_export_list(${LIST} exports)
 execute_process(COMMAND ${NM} -D --defined-only ${LIBRARY}
   OUTPUT_VARIABLE symbols RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
@@ -12,9 +16,8 @@ foreach(line IN LISTS lines)
   list(APPEND names ${name})
 endforeach()
 list(SORT names)
-set(expected Tarvish_Check Tarvish_ErrorMessage Tarvish_Flush_LPT Tarvish_GetSlot
-  Tarvish_IO_ErrorMessage Tarvish_Open Tarvish_Receive Tarvish_ReceiveString Tarvish_Send
-  Tarvish_SetSlot Tarvish_Version)
+set(expected ${exports_NAMES})
+list(SORT expected)
 if(NOT names STREQUAL expected)
-  message(FATAL_ERROR "exported: ${names}\nexpected: ${expected}")
+  message(FATAL_ERROR "exported: ${names}\nexpected (${LIST}): ${expected}")
 endif()

@@ -15,9 +15,9 @@ using Bytes = std::vector<std::uint8_t>;
 
 TEST(Crate, EachModuleAnswersInItsSlotWithItsOwnSettings) {
   ManualClock clock;
-  Knobs knobs;
-  knobs.moduleSlots = {0, 3, 7};
-  Simulator crate(knobs, clock, [](const std::string& p) { FAIL() << p; });
+  ModuleEnvironment variables;
+  variables.moduleSlots = {0, 3, 7};
+  Simulator crate(variables, clock, [](const std::string& p) { FAIL() << p; });
   Adapter& adapter = crate.adapter();
   ASSERT_EQ(adapter.open(), 0);
   const auto select = [&](std::uint8_t slot) { ASSERT_EQ(adapter.setSlot(slot, 1, 0), 0); };

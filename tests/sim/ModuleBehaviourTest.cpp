@@ -171,9 +171,9 @@ TEST(ModuleBehaviour, MeasuredAmplitudeFollowsTheOperationMode) {
 }
 
 TEST(ModuleBehaviour, FixedRepliesReplaceOnlyTheirCode) {
-  Knobs knobs;
-  knobs.replies = {{0x07, {0x00, 0x80}}, {0x15, {0x34, 0x12}}, {0x04, Bytes(20, 'D')}};
-  Rig rig(knobs);
+  ModuleEnvironment variables;
+  variables.replies = {{0x07, {0x00, 0x80}}, {0x15, {0x34, 0x12}}, {0x04, Bytes(20, 'D')}};
+  Rig rig(variables);
   ASSERT_EQ(rig.adapter.open(), 0);
   Bytes reply;
   ASSERT_EQ(rig.query(0x07, reply, 2), 0);

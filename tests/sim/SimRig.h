@@ -8,26 +8,27 @@
 #include <vector>
 
 #include "Adapter.h"
-#include "Clock.h"
-#include "FrontKnobs.h"
-#include "Knobs.h"
+#include "FrontEnvironment.h"
 #include "Module.h"
+#include "ModuleEnvironment.h"
+#include "PowerOnClock.h"
 #include "SimulatedBus.h"
 
 namespace tarvish::sim::test {
 
-class ManualClock final : public Clock {
+class ManualClock final : public PowerOnClock {
  public:
   double seconds() const override { return now; }
   double now = 0;
 };
 
 struct Rig {
-  explicit Rig(Knobs knobs = {}, FrontKnobs front = {})
-      : module(clock, knobs.replies, 7),
-        bus(knobs.modules(front.slot).empty()
+  explicit Rig(ModuleEnvironment variables = {}, FrontEnvironment front = {})
+      : module(clock, variables.replies, 7),
+        bus(variables.modules(front.slot).empty()
                 ? std::map<std::uint8_t, Module*>{}
-                : std::map<std::uint8_t, Module*>{{knobs.modules(front.slot).front(), &module}}),
+                : std::map<std::uint8_t, Module*>{{variables.modules(front.slot).front(),
+                                                   &module}}),
         adapter(bus, front, Trace([this](const std::string& line) { trace.push_back(line); })) {}
 
   // Sends the bare code with final 0 and receives count bytes; the status of

@@ -36,12 +36,12 @@ class StateFile : public ::testing::Test {
 
 TEST_F(StateFile, SettingsSurviveARestartOfTheSimulator) {
   ManualClock clock;
-  Knobs knobs;
-  knobs.statePath = path_;
+  ModuleEnvironment variables;
+  variables.statePath = path_;
   std::vector<std::string> problems;
   const auto report = [&](const std::string& p) { problems.push_back(p); };
   {
-    Simulator first(knobs, clock, report);
+    Simulator first(variables, clock, report);
     ASSERT_EQ(first.adapter().open(), 0);
     const std::vector<std::vector<std::uint8_t>> settings = {
         {0x16, 0x80, 0x01}, {0x0E, 0xFF, 0xFF}, {0x1B, 0x02}};
@@ -50,7 +50,7 @@ TEST_F(StateFile, SettingsSurviveARestartOfTheSimulator) {
     }
   }
   EXPECT_FALSE(fs::exists(path_ + ".tmp"));
-  Simulator second(knobs, clock, report);
+  Simulator second(variables, clock, report);
   EXPECT_EQ(second.firstModule()->settings().at(0x16), (std::vector<std::uint8_t>{0x80, 0x01}));
   EXPECT_EQ(second.firstModule()->settings().at(0x0E), (std::vector<std::uint8_t>{0xFF, 0xFF}));
   EXPECT_EQ(second.firstModule()->settings().at(0x1B),
@@ -88,14 +88,14 @@ TEST_F(StateFile, ACrateKeepsEachModulesSettingsInItsSlotsSection) {
 
 TEST_F(StateFile, EveryModuleOfACrateGetsItsOwnSettingsBackAfterARestart) {
   ManualClock clock;
-  Knobs knobs;
-  knobs.statePath = path_;
-  knobs.moduleSlots = {0, 3, 7};
+  ModuleEnvironment variables;
+  variables.statePath = path_;
+  variables.moduleSlots = {0, 3, 7};
   std::vector<std::string> problems;
   const auto report = [&](const std::string& p) { problems.push_back(p); };
   const auto gain = [](std::uint8_t raw) { return std::vector<std::uint8_t>{0x15, raw, 0x00}; };
   {
-    Simulator first(knobs, clock, report);
+    Simulator first(variables, clock, report);
     ASSERT_EQ(first.adapter().open(), 0);
     for (const std::uint8_t slot : {3, 7}) {
       ASSERT_EQ(first.adapter().setSlot(slot, 1, 0), 0);
@@ -103,7 +103,7 @@ TEST_F(StateFile, EveryModuleOfACrateGetsItsOwnSettingsBackAfterARestart) {
       ASSERT_EQ(first.adapter().send(1, set.data(), 3, 1), 0);
     }
   }
-  Simulator second(knobs, clock, report);
+  Simulator second(variables, clock, report);
   EXPECT_EQ(second.module(0)->settings().at(0x15), powerOnSettings().at(0x15));
   EXPECT_EQ(second.module(3)->settings().at(0x15), (std::vector<std::uint8_t>{3, 0}));
   EXPECT_EQ(second.module(7)->settings().at(0x15), (std::vector<std::uint8_t>{7, 0}));
@@ -111,8 +111,8 @@ TEST_F(StateFile, EveryModuleOfACrateGetsItsOwnSettingsBackAfterARestart) {
   EXPECT_TRUE(problems.empty());
 
   // The same file read by a single module in slot 3 gives it slot 3's settings.
-  knobs.moduleSlots = {3};
-  Simulator single(knobs, clock, report);
+  variables.moduleSlots = {3};
+  Simulator single(variables, clock, report);
   EXPECT_EQ(single.firstModule()->settings().at(0x15), (std::vector<std::uint8_t>{3, 0}));
 }
 
@@ -136,10 +136,10 @@ TEST_F(StateFile, AMalformedFileIsReportedOnceAndIgnored) {
     SCOPED_TRACE(text);
     write("# comment\n\n" + text);
     ManualClock clock;
-    Knobs knobs;
-    knobs.statePath = path_;
+    ModuleEnvironment variables;
+    variables.statePath = path_;
     std::vector<std::string> problems;
-    Simulator simulator(knobs, clock, [&](const std::string& p) { problems.push_back(p); });
+    Simulator simulator(variables, clock, [&](const std::string& p) { problems.push_back(p); });
     EXPECT_EQ(simulator.firstModule()->settings(), powerOnSettings());
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_NE(problems[0].find("TARVISH_STATE: "), std::string::npos) << problems[0];
@@ -149,10 +149,10 @@ TEST_F(StateFile, AMalformedFileIsReportedOnceAndIgnored) {
 
 TEST_F(StateFile, AnUnwritableFileIsReportedOnce) {
   ManualClock clock;
-  Knobs knobs;
-  knobs.statePath = (dir_ / "missing-dir" / "module.state").string();
+  ModuleEnvironment variables;
+  variables.statePath = (dir_ / "missing-dir" / "module.state").string();
   std::vector<std::string> problems;
-  Simulator simulator(knobs, clock, [&](const std::string& p) { problems.push_back(p); });
+  Simulator simulator(variables, clock, [&](const std::string& p) { problems.push_back(p); });
   ASSERT_EQ(simulator.adapter().open(), 0);
   const std::uint8_t setting[] = {0x17, 0x01};
   EXPECT_EQ(simulator.adapter().send(1, setting, 2, 1), 0);  // the module took it

@@ -1,4 +1,4 @@
-#include "FrontKnobs.h"
+#include "FrontEnvironment.h"
 
 #include <charconv>
 #include <string_view>
@@ -16,10 +16,10 @@ std::optional<std::int32_t> parseStatus(std::string_view text) {
   return value;
 }
 
-std::string readSlot(std::string_view value, FrontKnobs& knobs) {
+std::string readSlot(std::string_view value, FrontEnvironment& variables) {
   const auto slot = parseUnsigned(value);
   if (!slot || *slot > 255) return quote(value) + " is not a slot number 0..255";
-  knobs.slot = static_cast<std::uint8_t>(*slot);
+  variables.slot = static_cast<std::uint8_t>(*slot);
   return {};
 }
 
@@ -49,34 +49,34 @@ std::string readFailRule(std::string_view text, std::vector<FailRule>& rules) {
   return {};
 }
 
-std::string readFailures(std::string_view value, FrontKnobs& knobs) {
-  return readItems(value, knobs.failures, readFailRule);
+std::string readFailures(std::string_view value, FrontEnvironment& variables) {
+  return readItems(value, variables.failures, readFailRule);
 }
 
-std::string readVersion(std::string_view value, FrontKnobs& knobs) {
+std::string readVersion(std::string_view value, FrontEnvironment& variables) {
   const auto word = parseUnsigned(value);
   if (!word || *word > 0xFFFF) return quote(value) + " is not a word 0..0xFFFF";
-  knobs.version = static_cast<std::uint16_t>(*word);
+  variables.version = static_cast<std::uint16_t>(*word);
   return {};
 }
 
-constexpr KnobReader<FrontKnobs> kKnobs[] = {
+constexpr VariableReader<FrontEnvironment> kVariables[] = {
     {"TARVISH_SLOT", readSlot},
     {"TARVISH_FAIL", readFailures},
     {"TARVISH_VERSION", readVersion},
-    {"TARVISH_TRACE", readText<FrontKnobs, &FrontKnobs::trace>},
+    {"TARVISH_TRACE", readText<FrontEnvironment, &FrontEnvironment::trace>},
 };
 
 }  // namespace
 
-FrontKnobs readFrontKnobs(const Lookup& lookup, std::vector<std::string>& problems) {
-  return readKnobTable(kKnobs, lookup, problems);
+FrontEnvironment readFrontEnvironment(const Lookup& lookup, std::vector<std::string>& problems) {
+  return readVariableTable(kVariables, lookup, problems);
 }
 
-Trace traceFor(const FrontKnobs& knobs, const Report& report) {
-  if (knobs.trace.empty()) return Trace();
+Trace traceFor(const FrontEnvironment& variables, const Report& report) {
+  if (variables.trace.empty()) return Trace();
   std::string problem;
-  Trace trace = openTrace(knobs.trace, problem);
+  Trace trace = openTrace(variables.trace, problem);
   if (!problem.empty()) report("TARVISH_TRACE: " + problem + "; not tracing");
   return trace;
 }

@@ -5,15 +5,15 @@
 
 namespace tarvish::sim {
 
-class Clock {
+class PowerOnClock {
  public:
-  virtual ~Clock() = default;
+  virtual ~PowerOnClock() = default;
   // Seconds since power-on; never decreases.
   virtual double seconds() const = 0;
 };
 
 // The steady clock of the computer; power-on is the moment of construction.
-class SteadyClock final : public Clock {
+class SteadyClock final : public PowerOnClock {
  public:
   SteadyClock();
   double seconds() const override;

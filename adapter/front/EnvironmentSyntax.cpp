@@ -1,4 +1,4 @@
-#include "KnobSyntax.h"
+#include "EnvironmentSyntax.h"
 
 #include <charconv>
 

@@ -1,5 +1,5 @@
-// Reading the knobs of the front and of the simulator from given variable
-// values: every knob's syntax, and one message per malformed variable, which
+// Reading the environment variables of the front and of the simulator from given variable
+// values: every environment variable's syntax, and one message per malformed variable, which
 // is then ignored. Each reader reads only its own variables.
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "FrontKnobs.h"
-#include "Knobs.h"
+#include "FrontEnvironment.h"
+#include "ModuleEnvironment.h"
 #include "Outcome.h"
 
 namespace tarvish::sim::test {
@@ -19,8 +19,8 @@ using Environment = std::map<std::string, std::string>;
 
 // What the front's reader and the simulator's reader make of one environment.
 struct Both {
-  FrontKnobs front;
-  Knobs sim;
+  FrontEnvironment front;
+  ModuleEnvironment sim;
   bool operator==(const Both&) const = default;
 };
 
@@ -30,17 +30,17 @@ Both read(const Environment& env, std::vector<std::string>& problems) {
     return it == env.end() ? nullptr : it->second.c_str();
   };
   Both both;
-  both.front = readFrontKnobs(lookup, problems);
-  both.sim = readKnobs(lookup, problems);
+  both.front = readFrontEnvironment(lookup, problems);
+  both.sim = readModuleEnvironment(lookup, problems);
   return both;
 }
 
 struct Good {
   Environment env;
-  std::function<void(Both&)> expect;  // turns the defaults into the expected knobs
+  std::function<void(Both&)> expect;  // turns the defaults into the expected environment variables
 };
 
-TEST(Knobs, WellFormedValues) {
+TEST(ModuleEnvironment, WellFormedValues) {
   const std::vector<Good> cases = {
       {{}, [](Both&) {}},
       {{{"TARVISH_SLOT", ""}}, [](Both&) {}},  // empty counts as unset
@@ -85,11 +85,11 @@ TEST(Knobs, WellFormedValues) {
   }
 }
 
-TEST(Knobs, TheModuleSitsInTheSelectedSlotUnlessToldOtherwise) {
+TEST(ModuleEnvironment, TheModuleSitsInTheSelectedSlotUnlessToldOtherwise) {
   std::vector<std::string> problems;
   const auto modules = [&](const Environment& env) {
-    const Both knobs = read(env, problems);
-    return knobs.sim.modules(knobs.front.slot);
+    const Both variables = read(env, problems);
+    return variables.sim.modules(variables.front.slot);
   };
   using Slots = std::vector<std::uint8_t>;
   EXPECT_EQ(modules({{"TARVISH_SLOT", "9"}}), Slots{9});
@@ -106,7 +106,7 @@ struct Bad {
   const char* why;  // part of the message
 };
 
-TEST(Knobs, AMalformedVariableGivesOneMessageAndIsIgnored) {
+TEST(ModuleEnvironment, AMalformedVariableGivesOneMessageAndIsIgnored) {
   const std::vector<Bad> cases = {
       {"TARVISH_SLOT", "256", "not a slot number 0..255"},
       {"TARVISH_SLOT", "-1", "not a slot number"},
@@ -139,11 +139,11 @@ TEST(Knobs, AMalformedVariableGivesOneMessageAndIsIgnored) {
   for (const Bad& c : cases) {
     SCOPED_TRACE(std::string(c.variable) + "=" + c.value);
     std::vector<std::string> problems;
-    // A good knob beside the bad one still counts.
-    const Both knobs = read({{c.variable, c.value}, {"TARVISH_TRACE", "stderr"}}, problems);
+    // A good environment variable beside the bad one still counts.
+    const Both variables = read({{c.variable, c.value}, {"TARVISH_TRACE", "stderr"}}, problems);
     Both expected;
     expected.front.trace = "stderr";
-    EXPECT_EQ(knobs, expected);
+    EXPECT_EQ(variables, expected);
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_EQ(problems[0].rfind(std::string(c.variable) + ": ", 0), 0u) << problems[0];
     EXPECT_NE(problems[0].find(c.why), std::string::npos) << problems[0];

@@ -5,7 +5,7 @@
 
 namespace tarvish {
 
-Adapter& hardwareAdapter(const FrontKnobs& front, Trace trace, const Report& report) {
+Adapter& hardwareAdapter(const FrontEnvironment& front, Trace trace, const Report& report) {
   const std::string why = std::string(kBusVariable) +
                           " is set, but this build of the adapter library has no i2c-dev "
                           "backend; the simulated module is not used in its place";

@@ -1,4 +1,4 @@
-#include "Knobs.h"
+#include "ModuleEnvironment.h"
 
 #include <algorithm>
 #include <string_view>
@@ -9,9 +9,9 @@ namespace tarvish::sim {
 
 namespace {
 
-std::string readModuleSlot(std::string_view value, Knobs& knobs) {
+std::string readModuleSlot(std::string_view value, ModuleEnvironment& variables) {
   if (value == "none") {
-    knobs.noModule = true;
+    variables.noModule = true;
     return {};
   }
   const std::vector<std::string_view> items = splitList(value);
@@ -27,7 +27,7 @@ std::string readModuleSlot(std::string_view value, Knobs& knobs) {
     }
     slots.push_back(static_cast<std::uint8_t>(*slot));
   }
-  knobs.moduleSlots = std::move(slots);
+  variables.moduleSlots = std::move(slots);
   return {};
 }
 
@@ -56,20 +56,20 @@ std::string readReply(std::string_view entry, Replies& replies) {
   return {};
 }
 
-std::string readReplies(std::string_view value, Knobs& knobs) {
-  return readItems(value, knobs.replies, readReply);
+std::string readReplies(std::string_view value, ModuleEnvironment& variables) {
+  return readItems(value, variables.replies, readReply);
 }
 
-constexpr KnobReader<Knobs> kKnobs[] = {
-    {"TARVISH_STATE", readText<Knobs, &Knobs::statePath>},
+constexpr VariableReader<ModuleEnvironment> kVariables[] = {
+    {"TARVISH_STATE", readText<ModuleEnvironment, &ModuleEnvironment::statePath>},
     {"TARVISH_MODULE_SLOT", readModuleSlot},
     {"TARVISH_REPLY", readReplies},
 };
 
 }  // namespace
 
-Knobs readKnobs(const Lookup& lookup, std::vector<std::string>& problems) {
-  return readKnobTable(kKnobs, lookup, problems);
+ModuleEnvironment readModuleEnvironment(const Lookup& lookup, std::vector<std::string>& problems) {
+  return readVariableTable(kVariables, lookup, problems);
 }
 
 }  // namespace tarvish::sim

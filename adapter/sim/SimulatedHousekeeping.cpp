@@ -1,4 +1,4 @@
-#include "Housekeeping.h"
+#include "SimulatedHousekeeping.h"
 
 #include <cmath>
 #include <numbers>

@@ -1,8 +1,9 @@
-#include "CommandTable.h"
+#include "ScpiCommandTable.h"
 
 #include <cstdio>
 #include <string>
 
+#include "Mnemonic.h"
 #include "NumberFormat.h"
 #include "Orvex.h"
 #include "ReplyText.h"
@@ -218,6 +219,7 @@ using limits::kHpfTau;
 using limits::kOffset;
 using limits::kOffsetRange;
 using limits::kSlot;
+using limits::kSlotCount;
 using P = Parameter;
 using T = Target;
 
@@ -229,15 +231,13 @@ constexpr Command kCommands[] = {
     {"*TST?", selfTest},
     {.pattern = "*CLS", .action = clearStatus, .target = T::Connection},
     {.pattern = "*ESE", .action = [](Request& r) { r.client.status.setEventEnable(mask(r)); },
-     .parameter = P::Integer, .range = &kRegisterMask, .minimum = 0, .maximum = 255,
-     .target = T::Connection},
+     .parameter = P::Integer, .bounds = closed(kRegisterMask), .target = T::Connection},
     {.pattern = "*ESE?", .action = [](Request& r) { r.reply = integer(r.client.status.eventEnable()); },
      .target = T::Connection},
     {.pattern = "*ESR?", .action = [](Request& r) { r.reply = integer(r.client.status.takeEvents()); },
      .target = T::Connection},
     {.pattern = "*SRE", .action = [](Request& r) { r.client.status.setServiceEnable(mask(r)); },
-     .parameter = P::Integer, .range = &kRegisterMask, .minimum = 0, .maximum = 255,
-     .target = T::Connection},
+     .parameter = P::Integer, .bounds = closed(kRegisterMask), .target = T::Connection},
     {.pattern = "*SRE?", .action = [](Request& r) { r.reply = integer(r.client.status.serviceEnable()); },
      .target = T::Connection},
     {.pattern = "*STB?", .action = [](Request& r) {
@@ -256,8 +256,8 @@ constexpr Command kCommands[] = {
     {.pattern = "SYSTem:VERSion?", .action = [](Request& r) { r.reply = "1999.0"; },
      .target = T::Connection},
     // Selects the new slot at once, so that its failure is this command's.
-    {.pattern = "SYSTem:SLOT", .action = setSlot, .parameter = P::Integer, .range = &kSlot,
-     .minimum = 0, .maximum = 255, .target = T::Connection},
+    {.pattern = "SYSTem:SLOT", .action = setSlot, .parameter = P::Integer,
+     .bounds = openAbove(kSlot, kSlotCount - 1), .target = T::Connection},
     {.pattern = "SYSTem:SLOT?", .action = [](Request& r) { r.reply = integer(r.client.slot); },
      .target = T::Connection},
     {"SYSTem:MODule:PRESent?", present},
@@ -266,23 +266,23 @@ constexpr Command kCommands[] = {
     // CHANnel<n>: output settings
     {"CHANnel#:GAIN", [](Request& r) {
        r.ok("Orvex_SetAmplification", Orvex_SetAmplification(r.channel, real(r)));
-     }, P::Real, &kAmplification, 0, kHighestAmplification},
+     }, P::Real, openAbove(kAmplification, kHighestAmplification)},
     {"CHANnel#:GAIN?", [](Request& r) {
        queryChannel(r, "Orvex_GetAmplification", Orvex_GetAmplification);
      }},
     {"CHANnel#:POLarity", [](Request& r) {
        r.ok("Orvex_SetPolarity", Orvex_SetPolarity(r.channel, choice(r)));
-     }, P::Choice, nullptr, 0, 0, kPolarities},
+     }, P::Choice, {}, kPolarities},
     {"CHANnel#:POLarity?", [](Request& r) {
        queryChoice(r, "Orvex_GetPolarity", Orvex_GetPolarity, kPolarities);
      }},
     {"CHANnel#:OFFSet", [](Request& r) {
        r.ok("Orvex_SetOffset", Orvex_SetOffset(r.channel, real(r)));
-     }, P::Volts, &kOffset, -10, 10},
+     }, P::Volts, closed(kOffset)},
     {"CHANnel#:OFFSet?", [](Request& r) { queryChannel(r, "Orvex_GetOffset", Orvex_GetOffset); }},
     {"CHANnel#:AMPLitude", [](Request& r) {
        r.ok("Orvex_SetAmplitude", Orvex_SetAmplitude(r.channel, real(r)));
-     }, P::Volts, &kAmplitude, 0, kHighestAmplitude},
+     }, P::Volts, openAbove(kAmplitude, kHighestAmplitude)},
     {"CHANnel#:AMPLitude?", [](Request& r) {
        queryChannel(r, "Orvex_GetAmplitude", Orvex_GetAmplitude);
      }},
@@ -291,25 +291,25 @@ constexpr Command kCommands[] = {
      }},
     {"CHANnel#:MODE", [](Request& r) {
        r.ok("Orvex_SetOperMode", Orvex_SetOperMode(r.channel, choice(r)));
-     }, P::Choice, nullptr, 0, 0, kModes},
+     }, P::Choice, {}, kModes},
     {"CHANnel#:MODE?", [](Request& r) {
        queryChoice(r, "Orvex_GetOperMode", Orvex_GetOperMode, kModes);
      }},
 
     // CHANnel<n>: filters
-    {"CHANnel#:LPF:BETA", setBeta<kLpf>, P::Integer, &kFilterBeta, 2, 24},
+    {"CHANnel#:LPF:BETA", setBeta<kLpf>, P::Integer, closed(kFilterBeta)},
     {"CHANnel#:LPF:BETA?", queryPair<kLpf, PairValue::Beta>},
     {"CHANnel#:LPF:ALPHa?", queryPair<kLpf, PairValue::Alpha>},
     {"CHANnel#:LPF:FREQuency?", queryPair<kLpf, PairValue::Frequency>},
     {"CHANnel#:LPF:DAMPing?", queryPair<kLpf, PairValue::Damping>},
-    {"CHANnel#:FLT:BETA", setBeta<kFlt>, P::Integer, &kFilterBeta, 2, 24},
+    {"CHANnel#:FLT:BETA", setBeta<kFlt>, P::Integer, closed(kFilterBeta)},
     {"CHANnel#:FLT:BETA?", queryPair<kFlt, PairValue::Beta>},
     {"CHANnel#:FLT:ALPHa?", queryPair<kFlt, PairValue::Alpha>},
     {"CHANnel#:FLT:FREQuency?", queryPair<kFlt, PairValue::Frequency>},
     {"CHANnel#:FLT:DAMPing?", queryPair<kFlt, PairValue::Damping>},
     {"CHANnel#:HPF:TAU", [](Request& r) {
        r.ok("Orvex_SetHPF_Tau", Orvex_SetHPF_Tau(r.channel, byte(r)));
-     }, P::Integer, &kHpfTau, 1, 20},
+     }, P::Integer, closed(kHpfTau)},
     {"CHANnel#:HPF:TAU?", [](Request& r) {
        std::uint8_t tau = 0;
        if (r.ok("Orvex_GetHPF_Tau", Orvex_GetHPF_Tau(r.channel, &tau))) r.reply = integer(tau);
@@ -324,7 +324,7 @@ constexpr Command kCommands[] = {
     // The module
     {"OFFSet:RANGe", [](Request& r) {
        r.ok("Orvex_SetOffsetRange", Orvex_SetOffsetRange(real(r)));
-     }, P::Volts, &kOffsetRange, kLowestOffsetRange, 10},
+     }, P::Volts, openBelow(kOffsetRange, kLowestOffsetRange)},
     {"OFFSet:RANGe?", [](Request& r) {
        float range = 0;
        if (r.ok("Orvex_GetOffsetRange", Orvex_GetOffsetRange(&range))) r.reply = formatReal(range);
@@ -339,13 +339,5 @@ constexpr Command kCommands[] = {
 }  // namespace
 
 std::span<const Command> commandTable() { return kCommands; }
-
-std::string shortForm(const char* mnemonic) {
-  std::string result;
-  for (const char* c = mnemonic; *c != '\0'; ++c) {
-    if (*c < 'a' || *c > 'z') result += *c;
-  }
-  return result;
-}
 
 }  // namespace orvex::server

@@ -1,4 +1,4 @@
-// What every knob reader shares: environment lookup, the number and list
+// What every reader of environment variables shares: the lookup, the number and list
 // syntax of the values, and the walk over a table of variables.
 #pragma once
 
@@ -14,11 +14,11 @@ namespace tarvish {
 // The value of an environment variable, or null when it is not set.
 using Lookup = std::function<const char*(const char* name)>;
 
-// Receives each problem met while the knobs are read and the adapter is put
+// Receives each problem met while the variables are read and the adapter is put
 // together, for one line on standard error.
 using Report = std::function<void(const std::string& problem)>;
 
-// A knob's value in quotes, for its error message.
+// A variable's value in quotes, for its error message.
 std::string quote(std::string_view value);
 
 // Decimal, or hexadecimal after 0x or 0X; the whole text must be the number.
@@ -29,16 +29,16 @@ std::vector<std::string_view> splitList(std::string_view text);
 
 // One variable and its reader, which returns "" when it took the whole
 // value, else what is wrong with it (and then changes nothing).
-template <class Knobs>
-struct KnobReader {
+template <class Settings>
+struct VariableReader {
   const char* variable;
-  std::string (*read)(std::string_view value, Knobs& knobs);
+  std::string (*read)(std::string_view value, Settings& settings);
 };
 
 // A reader that takes the whole value as the text of a field.
-template <class Knobs, std::string Knobs::*field>
-std::string readText(std::string_view value, Knobs& knobs) {
-  knobs.*field = value;
+template <class Settings, std::string Settings::*field>
+std::string readText(std::string_view value, Settings& settings) {
+  settings.*field = value;
   return {};
 }
 
@@ -56,20 +56,20 @@ std::string readItems(std::string_view value, Collection& into,
   return {};
 }
 
-// Knobs as read from every variable of table that is set and not empty. Each
+// Settings as read from every variable of table that is set and not empty. Each
 // malformed one adds a line to problems, naming the variable, and is ignored.
-template <class Knobs, std::size_t N>
-Knobs readKnobTable(const KnobReader<Knobs> (&table)[N], const Lookup& lookup,
-                    std::vector<std::string>& problems) {
-  Knobs knobs;
-  for (const KnobReader<Knobs>& knob : table) {
-    const char* value = lookup(knob.variable);
+template <class Settings, std::size_t N>
+Settings readVariableTable(const VariableReader<Settings> (&table)[N], const Lookup& lookup,
+                           std::vector<std::string>& problems) {
+  Settings settings;
+  for (const VariableReader<Settings>& reader : table) {
+    const char* value = lookup(reader.variable);
     if (value == nullptr || *value == '\0') continue;
-    if (std::string problem = knob.read(value, knobs); !problem.empty()) {
-      problems.push_back(std::string(knob.variable) + ": " + problem + "; ignored");
+    if (std::string problem = reader.read(value, settings); !problem.empty()) {
+      problems.push_back(std::string(reader.variable) + ": " + problem + "; ignored");
     }
   }
-  return knobs;
+  return settings;
 }
 
 }  // namespace tarvish

@@ -1,4 +1,4 @@
-// The knobs of the adapter front, whatever backend carries the transfers,
+// The environment variables of the adapter front, whatever backend carries the transfers,
 // read once at load from environment variables:
 //   TARVISH_SLOT=N                 slot selected at load (0..255), default 0
 //   TARVISH_FAIL=RULE[,RULE...]    RULE = NAME[@N][=STATUS], injected failures
@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "EnvironmentSyntax.h"
 #include "FaultInjection.h"
-#include "KnobSyntax.h"
 #include "ProjectVersion.h"
 #include "Trace.h"
 
@@ -22,21 +22,26 @@ namespace tarvish {
 // The word Tarvish_Version reports unless TARVISH_VERSION says otherwise.
 inline constexpr std::uint16_t kLibraryVersion = ORVEX_VERSION_WORD;
 
-struct FrontKnobs {
+// The variables that choose and address the bus: the process's adapter is
+// built over the hardware backend when the first is set.
+inline constexpr const char* kBusVariable = "TARVISH_I2C_BUS";
+inline constexpr const char* kAddressVariable = "TARVISH_I2C_ADDRESS";
+
+struct FrontEnvironment {
   std::uint8_t slot = 0;
   std::vector<FailRule> failures;
   std::uint16_t version = kLibraryVersion;
   std::string trace;  // empty: no trace
 
-  bool operator==(const FrontKnobs&) const = default;
+  bool operator==(const FrontEnvironment&) const = default;
 };
 
-// Reads the front's knobs through lookup; each malformed variable adds one
+// Reads the front's environment variables through lookup; each malformed variable adds one
 // line to problems, naming the variable and what is wrong with it.
-FrontKnobs readFrontKnobs(const Lookup& lookup, std::vector<std::string>& problems);
+FrontEnvironment readFrontEnvironment(const Lookup& lookup, std::vector<std::string>& problems);
 
-// The trace the knobs ask for; a trace file that cannot be opened is
+// The trace the environment variables ask for; a trace file that cannot be opened is
 // reported and leaves the trace off.
-Trace traceFor(const FrontKnobs& knobs, const Report& report);
+Trace traceFor(const FrontEnvironment& variables, const Report& report);
 
 }  // namespace tarvish

@@ -8,7 +8,7 @@
 
 namespace tarvish {
 
-Adapter& hardwareAdapter(const FrontKnobs& front, Trace trace, const Report& report) {
+Adapter& hardwareAdapter(const FrontEnvironment& front, Trace trace, const Report& report) {
   static i2cdev::I2cDevAdapter* const composed = new i2cdev::I2cDevAdapter(
       front, std::move(trace), [](const char* name) { return std::getenv(name); },
       i2cdev::systemDevices(), report);

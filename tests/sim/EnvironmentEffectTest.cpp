@@ -1,4 +1,4 @@
-// The knobs as a user meets them: environment variables read when the
+// The environment variables as a user meets them: environment variables read when the
 // adapter library loads. Each case runs the probe program in a child
 // process with its own environment and compares what it prints.
 #include <gtest/gtest.h>
@@ -22,11 +22,11 @@ std::string slurp(const fs::path& path) {
   return text.str();
 }
 
-class KnobEffect : public ::testing::Test {
+class EnvironmentEffect : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() /
-           ("tarvish-knobs-" +
+           ("tarvish-environment-" +
             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
@@ -37,11 +37,11 @@ class KnobEffect : public ::testing::Test {
   std::pair<std::string, std::string> probe(const std::map<std::string, std::string>& env,
                                             const std::string& calls) {
     std::string command = "env";
-    // Unset every knob first, so that the test's own environment cannot leak in.
-    for (const char* knob :
+    // Unset every environment variable first, so that the test's own environment cannot leak in.
+    for (const char* variable :
          {"TARVISH_SLOT", "TARVISH_MODULE_SLOT", "TARVISH_FAIL", "TARVISH_VERSION", "TARVISH_TRACE",
           "TARVISH_REPLY", "TARVISH_STATE", "TARVISH_I2C_BUS", "TARVISH_I2C_ADDRESS"}) {
-      command += std::string(" -u ") + knob;
+      command += std::string(" -u ") + variable;
     }
     for (const auto& [name, value] : env) command += " " + name + "='" + value + "'";
     command += std::string(" '") + TARVISH_PROBE + "' " + calls + " >'" + (dir_ / "out").string() +
@@ -61,7 +61,7 @@ struct Case {
   const char* err;
 };
 
-TEST_F(KnobEffect, EachKnobChangesWhatTheLibraryDoes) {
+TEST_F(EnvironmentEffect, EachVariableChangesWhatTheLibraryDoes) {
   const std::vector<Case> cases = {
       {"defaults",
        {},
@@ -108,7 +108,7 @@ TEST_F(KnobEffect, EachKnobChangesWhatTheLibraryDoes) {
        "version 0x0100\n",
        "Tarvish: TARVISH_TRACE: cannot open '/nonexistent-dir/trace' for appending: No such file "
        "or directory; not tracing\n"},
-      {"malformed knob",
+      {"malformed variable",
        {{"TARVISH_SLOT", "abc"}, {"TARVISH_VERSION", "0x0101"}},
        "getslot version",
        "getslot 0 0\nversion 0x0101\n",
@@ -122,7 +122,7 @@ TEST_F(KnobEffect, EachKnobChangesWhatTheLibraryDoes) {
   }
 }
 
-TEST_F(KnobEffect, TraceFileGetsOneLinePerCallAppended) {
+TEST_F(EnvironmentEffect, TraceFileGetsOneLinePerCallAppended) {
   const std::string path = (dir_ / "trace.txt").string();
   probe({{"TARVISH_TRACE", path}}, "version open");
   probe({{"TARVISH_TRACE", path}}, "check errors");
@@ -135,7 +135,7 @@ TEST_F(KnobEffect, TraceFileGetsOneLinePerCallAppended) {
             "first\"\n");
 }
 
-TEST_F(KnobEffect, StateFileKeepsSettingsAcrossRuns) {
+TEST_F(EnvironmentEffect, StateFileKeepsSettingsAcrossRuns) {
   const std::map<std::string, std::string> env = {{"TARVISH_STATE", (dir_ / "state").string()}};
   EXPECT_EQ(probe(env, "open send 168001 1 send 1B02 1").first, "open 0\nsend 0\nsend 0\n");
   EXPECT_EQ(probe(env, "open send 16 0 recv 2 send 1B 0 recv 3").first,

@@ -1,5 +1,5 @@
 // The simulated module's own settings from environment variables, read once
-// at load (the front's knobs, TARVISH_SLOT among them, are read by the front):
+// at load (the front's environment variables, TARVISH_SLOT among them, are read by the front):
 //   TARVISH_MODULE_SLOT=N[,N...]|none
 //                                  the slots that hold a module (a crate), each
 //                                  module with settings of its own; default one
@@ -15,18 +15,18 @@
 #include <string>
 #include <vector>
 
-#include "KnobSyntax.h"
+#include "EnvironmentSyntax.h"
 #include "ModuleModel.h"
 
 namespace tarvish::sim {
 
-struct Knobs {
+struct ModuleEnvironment {
   bool noModule = false;
   std::vector<std::uint8_t> moduleSlots;  // empty: the slot selected at load
   Replies replies;
   std::string statePath;  // empty: settings are not kept
 
-  bool operator==(const Knobs&) const = default;
+  bool operator==(const ModuleEnvironment&) const = default;
 
   // The slots that hold a module, in the order given, given the slot
   // selected at load; none for an empty bus.
@@ -37,8 +37,8 @@ struct Knobs {
   }
 };
 
-// Reads the simulator's knobs through lookup. Each malformed variable adds
+// Reads the simulator's environment variables through lookup. Each malformed variable adds
 // one line to problems, naming the variable and what is wrong with it.
-Knobs readKnobs(const Lookup& lookup, std::vector<std::string>& problems);
+ModuleEnvironment readModuleEnvironment(const Lookup& lookup, std::vector<std::string>& problems);
 
 }  // namespace tarvish::sim

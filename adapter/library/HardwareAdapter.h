@@ -7,15 +7,11 @@
 #include <string>
 
 #include "Adapter.h"
-#include "FrontKnobs.h"
+#include "FrontEnvironment.h"
 #include "Trace.h"
 
 namespace tarvish {
 
-// The variables that choose and address the bus.
-inline constexpr const char* kBusVariable = "TARVISH_I2C_BUS";
-inline constexpr const char* kAddressVariable = "TARVISH_I2C_ADDRESS";
-
-Adapter& hardwareAdapter(const FrontKnobs& front, Trace trace, const Report& report);
+Adapter& hardwareAdapter(const FrontEnvironment& front, Trace trace, const Report& report);
 
 }  // namespace tarvish

@@ -1,4 +1,4 @@
-#include "Clock.h"
+#include "PowerOnClock.h"
 
 namespace tarvish::sim {
 

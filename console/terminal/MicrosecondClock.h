@@ -6,9 +6,9 @@
 
 namespace orvex::console {
 
-class Clock {
+class MicrosecondClock {
  public:
-  virtual ~Clock() = default;
+  virtual ~MicrosecondClock() = default;
 
   // Microseconds from a fixed origin; never goes back.
   virtual std::int64_t nowUs() = 0;

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "Clock.h"
-#include "FrontKnobs.h"
+#include "FrontEnvironment.h"
 #include "HardwareAdapter.h"
+#include "PowerOnClock.h"
 #include "Simulator.h"
 
 namespace tarvish {
@@ -24,17 +24,17 @@ const char* environment(const char* name) { return std::getenv(name); }
 // Everything below is built once and kept for the life of the process, so
 // that no call made while the program exits finds it gone.
 
-Adapter& simulated(const FrontKnobs& front, Trace trace) {
+Adapter& simulated(const FrontEnvironment& front, Trace trace) {
   static const sim::SteadyClock clock;  // the module powers on now
   std::vector<std::string> problems;
-  const sim::Knobs knobs = sim::readKnobs(environment, problems);
+  const sim::ModuleEnvironment variables = sim::readModuleEnvironment(environment, problems);
   for (const std::string& problem : problems) report(problem);
-  return (new sim::Simulator(knobs, clock, report, front, std::move(trace)))->adapter();
+  return (new sim::Simulator(variables, clock, report, front, std::move(trace)))->adapter();
 }
 
 Adapter& compose() {
   std::vector<std::string> problems;
-  const FrontKnobs front = readFrontKnobs(environment, problems);
+  const FrontEnvironment front = readFrontEnvironment(environment, problems);
   for (const std::string& problem : problems) report(problem);
   Trace trace = traceFor(front, report);
   // Choosing the bus: unset, the simulated module; set, real hardware.

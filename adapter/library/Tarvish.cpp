@@ -12,7 +12,7 @@ using tarvish::processAdapter;
 
 tarvish::Adapter& adapter() { return processAdapter(); }
 
-// The knobs are read, and a simulated module powers on, when the library loads.
+// The environment variables are read, and a simulated module powers on, when the library loads.
 [[maybe_unused]] const bool loaded = (adapter(), true);
 
 }  // namespace

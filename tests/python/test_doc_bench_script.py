@@ -1,16 +1,15 @@
-"""The bench script of the README runs as shown over the simulated module."""
+"""The documented bench script runs as shown over the simulated module."""
 
 import re
 from pathlib import Path
 
 from support import run
 
-README = Path(__file__).resolve().parent.parent.parent / "README.md"
+PAGE = Path(__file__).resolve().parent.parent.parent / "docs" / "python.md"
 
 
 def _bench_script() -> str:
-    python_section = README.read_text().split("\n## Python\n", 1)[1]
-    return re.search(r"```python\n(.*?)```", python_section, re.S).group(1)
+    return re.search(r"```python\n(.*?)```", PAGE.read_text(), re.S).group(1)
 
 
 def test_the_bench_script_prints_the_measured_amplitude_and_five_readings():

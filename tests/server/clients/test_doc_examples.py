@@ -1,4 +1,4 @@
-"""The README's examples of driving the server from Python run as shown."""
+"""The documented examples of driving the server from Python run as shown."""
 
 from __future__ import annotations
 
@@ -10,14 +10,14 @@ from pathlib import Path
 
 import pytest
 
-README = Path(__file__).resolve().parents[3] / "README.md"
+PAGE = Path(__file__).resolve().parents[3] / "docs" / "server.md"
 SECTION = "\n## Driving Orvex-Server from Python\n"
 
 
 def _examples() -> list:
-    text = README.read_text()
+    text = PAGE.read_text()
     if SECTION not in text:
-        pytest.fail("the README has no section on driving the server from Python")
+        pytest.fail("docs/server.md has no section on driving the server from Python")
     section = text.split(SECTION, 1)[1].split("\n## ", 1)[0]
     return re.findall(r"```python\n(.*?)```", section, re.S)
 

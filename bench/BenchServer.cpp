@@ -32,7 +32,7 @@ double median(std::vector<double> values) {
 
 BenchServer startServer(const char* program, const std::vector<std::string>& arguments,
                         const std::vector<std::string>& prefixes,
-                        const std::vector<std::string>& knobs) {
+                        const std::vector<std::string>& environment) {
   int out[2];
   if (pipe(out) != 0) throw std::runtime_error("pipe");
   const pid_t pid = fork();
@@ -52,7 +52,7 @@ BenchServer startServer(const char* program, const std::vector<std::string>& arg
         ++variable;
       }
     }
-    for (const std::string& knob : knobs) putenv(const_cast<char*>(knob.c_str()));
+    for (const std::string& setting : environment) putenv(const_cast<char*>(setting.c_str()));
     std::vector<char*> argv{const_cast<char*>(program)};
     for (const std::string& argument : arguments)
       argv.push_back(const_cast<char*>(argument.c_str()));

@@ -26,7 +26,7 @@ struct BenchServer {
 // line.
 BenchServer startServer(const char* program, const std::vector<std::string>& arguments,
                         const std::vector<std::string>& prefixes,
-                        const std::vector<std::string>& knobs = {});
+                        const std::vector<std::string>& environment = {});
 // SIGTERM, then its exit status (128 + the signal when a signal ended it).
 int stopServer(const BenchServer& server);
 

@@ -37,9 +37,9 @@ constexpr double kRoundSeconds = 1.0;
 constexpr double kCrateSeconds = 2.0;
 
 // The server with VXI-11 on free loopback ports: raw port, core port.
-BenchServer startVxi11Server(const char* program, const std::vector<std::string>& knobs) {
+BenchServer startVxi11Server(const char* program, const std::vector<std::string>& environment) {
   return startServer(program, {"--listen", "127.0.0.1:0", "--no-advertise", "--no-http"},
-                     {"Listening on 127.0.0.1:", "VXI-11 core channel on 127.0.0.1:"}, knobs);
+                     {"Listening on 127.0.0.1:", "VXI-11 core channel on 127.0.0.1:"}, environment);
 }
 
 // Queries per second over a span, each reply checked.

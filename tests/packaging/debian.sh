@@ -39,13 +39,12 @@ done
 set -- "$dist"/*.deb
 [ $# -eq 5 ] || fail "expected 5 Debian packages in $dist, found $#"
 
-# lintian: no errors, and no warnings but those the README's "Packaging"
-# section explains.
+# lintian: no errors, and no warnings but those docs/packaging.md explains.
 explained='initial-upload-closes-no-bugs'
 lintian --pedantic "$@" 2>/dev/null >"$work/lintian" || :
 sed 's/^/lintian: /' "$work/lintian"
 if grep -E '^[EWP]: ' "$work/lintian" | grep -Ev ": ($explained) " >"$work/lintian-bad"; then
-  fail "lintian reports the problems above that the README does not explain"
+  fail "lintian reports the problems above that docs/packaging.md does not explain"
 fi
 
 # What existed before, to tell the packages' own folders after the purge.
@@ -66,7 +65,7 @@ export LC_ALL=C.UTF-8
 unset LD_LIBRARY_PATH ORVEX_LIBRARY PYTHONPATH
 for variable in $(env | sed -n 's/^\(TARVISH_[A-Z_]*\)=.*/\1/p'); do unset "$variable"; done
 
-# The console tool: the README's scripted session, byte for byte.
+# The console tool: the scripted session of docs/console.md, byte for byte.
 [ "$(command -v Orvex-Test)" = /usr/bin/Orvex-Test ] || fail "Orvex-Test is not /usr/bin/Orvex-Test"
 printf 'T0\n-1.25\nE1\n2\nte\033' | Orvex-Test -q >"$work/session"
 printf '%s\n' \

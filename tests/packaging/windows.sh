@@ -25,10 +25,17 @@ fail() {
   echo "FAILED ($flavour): $*"
   failed=1
 }
-# Wine now and then kills a program as it ends (see the README's "Windows"):
-# a failed run is run once more, and a fault of the program fails both.
+# Wine now and then kills a program as it ends or loses its wine server (see
+# docs/windows.md): a failed run is run once more, said in the output with
+# both outcomes, and a fault of the program fails both.
 twice() {
-  "$@" || "$@"
+  "$@" && return 0
+  if "$@"; then
+    echo "retried under Wine: $1 failed, then passed" >&2
+    return 0
+  fi
+  echo "retried under Wine: $1 failed twice" >&2
+  return 1
 }
 export WINEDEBUG=-all DISPLAY=
 unset WAYLAND_DISPLAY LD_LIBRARY_PATH

@@ -49,17 +49,17 @@ def host_path(path: Path) -> str:
     return f"{drive}{path}" if drive else str(path)
 
 
-def adapter_environment(knobs: Optional[Dict[str, str]] = None) -> Dict[str, str]:
+def adapter_environment(variables: Optional[Dict[str, str]] = None) -> Dict[str, str]:
     env = {k: v for k, v in os.environ.items() if not k.startswith("TARVISH_")}
-    env.update(knobs or {})
+    env.update(variables or {})
     return env
 
 
-def run_program(command: List[str], knobs: Optional[Dict[str, str]] = None,
+def run_program(command: List[str], variables: Optional[Dict[str, str]] = None,
                 stdin: bytes = b"") -> subprocess.CompletedProcess[bytes]:
     """A program run to its end; standard output with LF line ends."""
     result = subprocess.run(command, input=stdin, capture_output=True,
-                            env=adapter_environment(knobs), timeout=TIMEOUT_S * 3)
+                            env=adapter_environment(variables), timeout=TIMEOUT_S * 3)
     result.stdout = result.stdout.replace(b"\r\n", b"\n")
     return result
 
@@ -68,16 +68,16 @@ class Server:
     """A running server; stop() ends it and returns its exit status."""
 
     def __init__(self, arguments: Optional[List[str]] = None,
-                 knobs: Optional[Dict[str, str]] = None, trace: bool = False,
+                 variables: Optional[Dict[str, str]] = None, trace: bool = False,
                  vxi11: bool = False) -> None:
         self.folder = Path(tempfile.mkdtemp(prefix="orvex-server-"))
         self.log_file = self.folder / "server.log"
         self.trace_file: Optional[Path] = None
-        knobs = dict(knobs or {})
+        variables = dict(variables or {})
         if trace:
             self.trace_file = self.folder / "bus.trace"
             self.trace_file.touch()
-            knobs["TARVISH_TRACE"] = host_path(self.trace_file)
+            variables["TARVISH_TRACE"] = host_path(self.trace_file)
         arguments = arguments if arguments is not None else ["--listen", "127.0.0.1:0"]
         # VXI-11 only where a test asks for it: its portmapper would take
         # port 111 from tests that run beside it.
@@ -90,7 +90,7 @@ class Server:
         with open(self.log_file, "wb") as log:
             self.process = subprocess.Popen(server_command() + arguments,
                                             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                                            stderr=log, env=adapter_environment(knobs))
+                                            stderr=log, env=adapter_environment(variables))
         self.output: List[str] = []
         self.addresses: List[tuple[str, int]] = []
         self.core_channels: List[tuple[str, int]] = []

@@ -35,7 +35,7 @@ def transfers_by_slot(trace: List[str], selected: int) -> Tuple[List[Tuple[int, 
 
 
 def test_two_clients_on_two_slots_each_work_with_their_own_module() -> None:
-    with Server(knobs=CRATE, trace=True) as server, \
+    with Server(variables=CRATE, trace=True) as server, \
             server.connect() as three, server.connect() as seven, server.connect() as home:
         assert three.query("SYST:SLOT 3;*OPC?") == "1"
         assert seven.query("SYST:SLOT 7;*OPC?") == "1"
@@ -59,7 +59,7 @@ def test_two_clients_on_two_slots_each_work_with_their_own_module() -> None:
 
 
 def test_each_connection_starts_in_the_servers_slot_and_keeps_its_own_errors() -> None:
-    with Server(["--listen", "127.0.0.1:0", "--slot", "7"], knobs=CRATE) as server, \
+    with Server(["--listen", "127.0.0.1:0", "--slot", "7"], variables=CRATE) as server, \
             server.connect() as first, server.connect() as second:
         assert first.query("SYST:SLOT?;:SYST:MOD:PRES?") == "7;1"
         first.send(b"SYST:SLOT 5\n")  # an empty slot

@@ -79,8 +79,8 @@ def test_the_table_lists_the_calls_each_command_makes(command: str, exports: lis
                          ids=[f"{p[0]}-{p[2]}@{p[3]}" for p in POINTS])
 def test_a_failed_call_is_error_240_with_its_texts_then_a_flush(
         command: str, export: str, function: str, nth: int) -> None:
-    knobs = {"TARVISH_FAIL": f"{function}@{nth}"}
-    with Server(knobs=knobs, trace=True) as server, server.connect() as c:
+    variables = {"TARVISH_FAIL": f"{function}@{nth}"}
+    with Server(variables=variables, trace=True) as server, server.connect() as c:
         start = len(server.trace())
         c.send(command.encode() + b"\n")
         if command == "*TST?":
@@ -103,7 +103,7 @@ def test_a_failed_call_is_error_240_with_its_texts_then_a_flush(
 
 
 def test_the_self_test_answers_one_when_the_adapter_fails() -> None:
-    with Server(knobs={"TARVISH_FAIL": "Check@1"}) as server, server.connect() as c:
+    with Server(variables={"TARVISH_FAIL": "Check@1"}) as server, server.connect() as c:
         assert c.query("*TST?") == "1"
         assert c.query("SYST:ERR?").startswith('-240,"Hardware error;Orvex_Check: ')
         assert c.query("*TST?") == "0"
@@ -113,8 +113,8 @@ def test_a_failed_slot_selection_stops_the_command_before_the_bus() -> None:
     """A connection in another slot than the adapter's: its selection fails,
     so the command reaches no module, and the connection's own queries still
     answer."""
-    knobs = {"TARVISH_MODULE_SLOT": "0,3", "TARVISH_FAIL": "SetSlot@2"}
-    with Server(knobs=knobs, trace=True) as server, \
+    variables = {"TARVISH_MODULE_SLOT": "0,3", "TARVISH_FAIL": "SetSlot@2"}
+    with Server(variables=variables, trace=True) as server, \
             server.connect() as first, server.connect() as second:
         assert first.query("SYST:SLOT 3;:CHAN1:GAIN 3;*OPC?") == "1"
         start = len(server.trace())
@@ -135,14 +135,14 @@ def test_a_failed_slot_selection_stops_the_command_before_the_bus() -> None:
 def test_a_failed_slot_reading_at_start(arguments: list, status: int) -> None:
     """Without --slot the server needs the adapter's slot to start."""
     command = server_command() + ["--listen", "127.0.0.1:0"] + arguments
-    knobs = {"TARVISH_FAIL": "GetSlot", "TARVISH_MODULE_SLOT": "3"}
+    variables = {"TARVISH_FAIL": "GetSlot", "TARVISH_MODULE_SLOT": "3"}
     if status:
-        result = run_program(command, knobs)
+        result = run_program(command, variables)
         assert result.returncode == status
         assert result.stdout.decode().splitlines()[-2:] == [
             "Error at Tarvish_GetSlot: Injected failure of Tarvish_GetSlot (call 1), "
             "I/O Error Message: Simulated I/O error", "Buffers flushed"]
         return
-    with Server(arguments + ["--listen", "127.0.0.1:0"], knobs=knobs) as server, \
+    with Server(arguments + ["--listen", "127.0.0.1:0"], variables=variables) as server, \
             server.connect() as c:
         assert c.query("SYST:SLOT?;:SYST:MOD:PRES?") == "3;1"

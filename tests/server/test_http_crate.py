@@ -19,7 +19,7 @@ CRATE = {"TARVISH_MODULE_SLOT": "0,3,7"}
 
 @pytest.fixture(scope="module")
 def crate() -> Iterator[Server]:
-    with Server(["--listen", "127.0.0.1:0", "--http", "127.0.0.1:0"], knobs=CRATE,
+    with Server(["--listen", "127.0.0.1:0", "--http", "127.0.0.1:0"], variables=CRATE,
                 trace=True) as running:
         yield running
 

@@ -18,10 +18,10 @@ STARTUP_FAILURES = [
 ]
 
 
-@pytest.mark.parametrize("knobs,status", STARTUP_FAILURES)
-def test_startup_failures_print_the_consoles_texts_and_status(knobs: dict, status: int) -> None:
-    server = run_program(server_command() + ["--listen", "127.0.0.1:0"], knobs)
-    console = run_program(console_command() + ["-q"], knobs, stdin=b"\x1b")
+@pytest.mark.parametrize("variables,status", STARTUP_FAILURES)
+def test_startup_failures_print_the_consoles_texts_and_status(variables: dict, status: int) -> None:
+    server = run_program(server_command() + ["--listen", "127.0.0.1:0"], variables)
+    console = run_program(console_command() + ["-q"], variables, stdin=b"\x1b")
     assert server.returncode == console.returncode == status
     assert server.stdout == console.stdout
     assert b"Listening" not in server.stdout
@@ -38,7 +38,7 @@ def test_the_start_prints_the_consoles_lines_then_the_address(switch: list) -> N
 
 
 def test_a_failed_flush_at_the_start_is_reported_and_not_fatal() -> None:
-    with Server(knobs={"TARVISH_FAIL": "Flush_LPT@1"}) as server:
+    with Server(variables={"TARVISH_FAIL": "Flush_LPT@1"}) as server:
         assert server.output[:2] == [
             "Communication port opened",
             "Error at Tarvish_Flush_LPT: Injected failure of Tarvish_Flush_LPT (call 1), "

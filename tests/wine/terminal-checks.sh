@@ -35,7 +35,7 @@ fail() {
 }
 
 # Starts the program with the given arguments in a new session of 100 x 40;
-# the knobs come from TARVISH_REPLY. The line "EXIT=<status>" follows its end.
+# the values come from TARVISH_REPLY. The line "EXIT=<status>" follows its end.
 # Each run has a tmux server of its own.
 start() {
   [ -n "$server" ] && T kill-server 2>/dev/null

@@ -52,11 +52,11 @@ class ServerFactory:
         self.folder = folder
         self.started: List[ServerProcess] = []
 
-    def __call__(self, knobs: Optional[Dict[str, str]] = None, trace: bool = True) -> ServerProcess:
+    def __call__(self, variables: Optional[Dict[str, str]] = None, trace: bool = True) -> ServerProcess:
         number = len(self.started)
         trace_file = self.folder / f"bus-{number}.trace" if trace else None
         env = {name: value for name, value in os.environ.items() if not name.startswith("TARVISH_")}
-        env.update(knobs or {})
+        env.update(variables or {})
         if trace_file is not None:
             trace_file.touch()
             env["TARVISH_TRACE"] = server_path(trace_file)

@@ -16,7 +16,7 @@ from test_crate import CRATE, transfers_by_slot
 
 @pytest.fixture(scope="module")
 def crate() -> Iterator[Server]:
-    running = Server(["--listen", "127.0.0.1:0"], knobs=CRATE, trace=True, vxi11=True)
+    running = Server(["--listen", "127.0.0.1:0"], variables=CRATE, trace=True, vxi11=True)
     try:
         yield running
     finally:

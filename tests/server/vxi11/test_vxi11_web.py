@@ -9,7 +9,7 @@ from web_support import request
 
 def test_the_pages_name_the_instr_resources_of_the_crate() -> None:
     arguments = ["--listen", "127.0.0.1:0", "--http", "127.0.0.1:0"]
-    with Server(arguments, knobs={"TARVISH_MODULE_SLOT": "0,3"}, vxi11=True) as server:
+    with Server(arguments, variables={"TARVISH_MODULE_SLOT": "0,3"}, vxi11=True) as server:
         port = server.port
         expected = [f"TCPIP::127.0.0.1::{port}::SOCKET", "TCPIP::127.0.0.1::INSTR",
                     "TCPIP::127.0.0.1::slot0::INSTR", "TCPIP::127.0.0.1::slot3::INSTR"]

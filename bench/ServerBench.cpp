@@ -120,8 +120,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   signal(SIGPIPE, SIG_IGN);
-  const BenchServer server =
-      startServer(argv[1], {"--listen", "127.0.0.1:0", "--no-vxi11", "--no-http"}, {"Listening on 127.0.0.1:"});
+  const BenchServer server = startServer(
+      argv[1], {"--listen", "127.0.0.1:0", "--no-vxi11", "--no-http"}, {"Listening on 127.0.0.1:"});
   bool ok = true;
   try {
     roundTripFigures(server);

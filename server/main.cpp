@@ -16,8 +16,8 @@
 #include "Transport.h"
 #include "discovery/Advertiser.h"
 #include "discovery/ServerAnnouncement.h"
-#include "vxi11/Vxi11Service.h"
 #include "http/HttpServer.h"
+#include "vxi11/Vxi11Service.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include "Connection.h"
 #include "Counters.h"
+#include "Listening.h"
 
 namespace orvex::server {
 
@@ -17,8 +18,6 @@ namespace {
 // moment between tries instead of failing again at once.
 constexpr unsigned kFailuresBeforePause = 4;
 constexpr std::chrono::milliseconds kAcceptPause{100};
-
-constexpr bool kReuseAddress = ORVEX_REUSE_ADDRESS != 0;
 
 std::string text(const asio::ip::tcp::endpoint& endpoint) {
   const asio::ip::address address = endpoint.address();
@@ -39,15 +38,7 @@ bool Transport::listen() {
     auto listener = std::make_unique<Listener>(
         Listener{asio::ip::tcp::acceptor(io_), asio::steady_timer(io_), 0});
     asio::ip::tcp::acceptor& acceptor = listener->acceptor;
-    error_code ec;
-    acceptor.open(endpoint.protocol(), ec);
-    if (!ec && endpoint.address().is_v6()) acceptor.set_option(asio::ip::v6_only(true), ec);
-    // A restarted server takes its port back at once where the system allows
-    // that without letting a second server take a port in use (not so on
-    // Windows, where the option means just that).
-    if (!ec && kReuseAddress) acceptor.set_option(asio::ip::tcp::acceptor::reuse_address(true), ec);
-    if (!ec) acceptor.bind(endpoint, ec);
-    if (!ec) acceptor.listen(asio::socket_base::max_listen_connections, ec);
+    error_code ec = openListening(acceptor, endpoint);
     if (ec) {
       log_.event("cannot listen on " + text(endpoint) + ": " + ec.message());
       return false;

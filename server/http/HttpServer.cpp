@@ -6,6 +6,7 @@
 
 #include "Crate.h"
 #include "HttpSession.h"
+#include "Listening.h"
 
 namespace orvex::server::http {
 
@@ -13,7 +14,6 @@ namespace {
 
 constexpr unsigned kFailuresBeforePause = 4;
 constexpr std::chrono::milliseconds kAcceptPause{100};
-constexpr bool kReuseAddress = ORVEX_REUSE_ADDRESS != 0;
 
 // The file's first line, without its line end; nothing when it cannot be
 // read or that line is empty.
@@ -46,12 +46,7 @@ bool HttpServer::listen() {
   site_.modules = findModules();
   const ListenAddress& address = *options_.http;
   const asio::ip::tcp::endpoint endpoint(asio::ip::make_address(address.host), address.port);
-  error_code ec;
-  acceptor_.open(endpoint.protocol(), ec);
-  if (!ec && endpoint.address().is_v6()) acceptor_.set_option(asio::ip::v6_only(true), ec);
-  if (!ec && kReuseAddress) acceptor_.set_option(asio::ip::tcp::acceptor::reuse_address(true), ec);
-  if (!ec) acceptor_.bind(endpoint, ec);
-  if (!ec) acceptor_.listen(asio::socket_base::max_listen_connections, ec);
+  error_code ec = openListening(acceptor_, endpoint);
   const std::string requested = hostAndPort(endpoint.address(), endpoint.port());
   if (ec) {
     log_.event("cannot listen for HTTP on " + requested + ": " + ec.message());

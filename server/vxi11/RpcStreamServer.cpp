@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "Listening.h"
 #include "RpcDispatch.h"
 
 namespace orvex::server::vxi11 {
@@ -112,18 +113,8 @@ RpcStreamServer::RpcStreamServer(asio::io_context& io, std::vector<RpcProgram*> 
 RpcStreamServer::~RpcStreamServer() = default;
 
 bool RpcStreamServer::listen(const asio::ip::tcp::endpoint& endpoint, error_code& ec) {
-  acceptor_.open(endpoint.protocol(), ec);
-  if (!ec && endpoint.address().is_v6()) acceptor_.set_option(asio::ip::v6_only(true), ec);
-  if (!ec && ORVEX_REUSE_ADDRESS != 0) {
-    acceptor_.set_option(asio::ip::tcp::acceptor::reuse_address(true), ec);
-  }
-  if (!ec) acceptor_.bind(endpoint, ec);
-  if (!ec) acceptor_.listen(asio::socket_base::max_listen_connections, ec);
-  if (ec) {
-    error_code ignored;
-    acceptor_.close(ignored);
-    return false;
-  }
+  ec = openListening(acceptor_, endpoint);
+  if (ec) return false;
   accept();
   return true;
 }

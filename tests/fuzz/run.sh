@@ -32,7 +32,8 @@ for target in $targets; do
   # shellcheck disable=SC2086  # FUZZ_FLAGS holds several flags
   "$build/bin/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -artifact_prefix="$findings/" ${FUZZ_FLAGS:-} "$corpus" >"$log" 2>&1 || status=$?
-  done_line=$(grep -E '^Done [0-9]+ runs in [0-9]+ second' "$log" | tail -n 1 || true)
+  # -a: a target's log may hold the bytes of its inputs
+  done_line=$(grep -aE '^Done [0-9]+ runs in [0-9]+ second' "$log" | tail -n 1 || true)
   if [ "$status" -ne 0 ] || [ -z "$done_line" ]; then
     echo "$target FAILED (exit status $status); log $log, inputs in $findings:"
     tail -n 40 "$log"

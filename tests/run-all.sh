@@ -8,7 +8,9 @@ cd "$(dirname "$0")/.."
 cmake --workflow --preset default
 tests/static-checks.sh build
 cmake --workflow --preset sanitize
-tests/fuzz/run.sh 60
+# A short run of each target: six of them, 20 s each, keep the whole run within
+# its time; tests/fuzz/README.md says how to run longer.
+tests/fuzz/run.sh 20
 # The Windows tests keep one Wine server per build for their whole run; they
 # end with them, however they end.
 end_wine() {

@@ -44,6 +44,12 @@ CASES: List[Tuple[str, bool, Optional[str]]] = [
     ("[ RUN      ] Device.Gain\nCTest: Timeout", True, "wine server ended: test timeout"),
     (f"{GTEST_PASSED}CTest: SEGFAULT", False, "killed after all its tests passed"),
     (f"{GTEST_PASSED}CTest: Subprocess killed", False, "killed after all its tests passed"),
+    ("E  +  and   -11 = CompletedProcess(args=['/b/wine-run', '/b/bin/Orvex-Test.exe', '-q'], "
+     "returncode=-11, stdout=b'Wrong Tarvish.dll Version'", False, "Wine program killed by a signal"),
+    # A program's own failing status, even a Windows exception's, is ours.
+    ("E  + CompletedProcess(args=['/b/wine-run', '/b/bin/Orvex-Test.exe'], returncode=3221225477",
+     False, None),
+    ("E  + CompletedProcess(args=['/b/bin/Orvex-Test', '-q'], returncode=-11", False, None),
     # A crash before or among the tests, or after one failed, is ours.
     ("[ RUN      ] Device.Gain\nCTest: SEGFAULT", False, None),
     (f"{GTEST_FAILED}CTest: SEGFAULT", False, None),
@@ -119,13 +125,16 @@ CTEST_OUTPUT = """
 The following tests FAILED:
 \t 12 - device.Gain (SEGFAULT)
 \t378 - server.clients.test_readme_examples (Failed)
+\t168 - device.Exports/WireFormat.Sends/GetClkDAC  # GetParam() = GetClkDAC (SEGFAULT)
 Errors while running CTest
 """
 
 
 def test_ctests_reasons_come_from_its_closing_list() -> None:
     assert failure_reasons(CTEST_OUTPUT) == {"device.Gain": "SEGFAULT",
-                                             "server.clients.test_readme_examples": "Failed"}
+                                             "server.clients.test_readme_examples": "Failed",
+                                             "device.Exports/WireFormat.Sends/GetClkDAC  # "
+                                             "GetParam() = GetClkDAC": "SEGFAULT"}
     assert failure_reasons("100% tests passed, 0 tests failed out of 20\n") == {}
 
 

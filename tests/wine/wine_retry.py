@@ -37,6 +37,11 @@ WINE_CRASHES: List[Tuple[str, "re.Pattern[str]"]] = [
     ("wine loader assertion", re.compile(r"^wine\S*: .*\.c:\d+: .*Assertion .* failed", re.M)),
     ("lost the wine server", re.compile(r"wine client error:\S* ")),
     ("wine server crashed", re.compile(r"wineserver crashed")),
+    # A Windows program ends with its own status, a Windows exception's code
+    # among them; only Wine's own machinery ends one by a Unix signal, as a
+    # test that ran it through wine-run shows.
+    ("Wine program killed by a signal",
+     re.compile(r"CompletedProcess\(args=\[[^\]]*wine-run[^\]]*\], returncode=-(?:6|9|11)\b")),
 ]
 
 # What the wine server's end does to the programs of the tests that run then.
@@ -88,7 +93,8 @@ def read_junit(path: Path, reasons: Dict[str, str]) -> Dict[str, Outcome]:
 
 
 # CTest's closing list: "  12 - device.Gain (SEGFAULT)".
-FAILED_LINE = re.compile(r"^\s*\d+ - (\S+) \((.+)\)$")
+# A name may hold blanks and parentheses ("... # GetParam() = GetClkDAC").
+FAILED_LINE = re.compile(r"^\s*\d+ - (.+) \(([A-Za-z][^()]*)\)$")
 
 
 def failure_reasons(ctest_output: str) -> Dict[str, str]:

@@ -26,7 +26,7 @@ install(TARGETS Orvex-Test Orvex-Server RUNTIME DESTINATION . ${zip})
 install(TARGETS Orvex RUNTIME DESTINATION . ${zip} ARCHIVE DESTINATION lib ${zip})
 install(TARGETS Tarvish RUNTIME DESTINATION simulated-adapter ${zip} ARCHIVE DESTINATION lib ${zip})
 install(FILES ${ORVEX_HEADERS} DESTINATION include ${zip})
-install(FILES ${CMAKE_BINARY_DIR}/device/Orvex.def ${CMAKE_BINARY_DIR}/adapter/Tarvish.def
+install(FILES $<TARGET_PROPERTY:Orvex,BINARY_DIR>/Orvex.def $<TARGET_PROPERTY:Tarvish,BINARY_DIR>/Tarvish.def
         DESTINATION lib ${zip})
 
 # The texts with Windows line ends, for Notepad.
